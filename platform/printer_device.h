@@ -1,0 +1,25 @@
+#pragma once
+// The DOS printer device PRN. TALLYWICK_PRINTER names the sink: a file path (appended
+// to) or "|command" (a command the output is piped to, such as "|lp"). The default is
+// the file PRN.TXT in the current directory. A sink that cannot be opened or written
+// raises the critical-error prompt as a printer fault would ("PRN     ", error 2);
+// Retry tries again, Ignore drops the write as if it had succeeded.
+
+#include <cstddef>
+
+#include "platform/critical_error.h"
+
+namespace tw {
+
+class PrinterDevice {
+ public:
+  virtual ~PrinterDevice() = default;
+  virtual void set_critical_error_handler(CriticalErrorHandler* handler) = 0;
+  // Writes the bytes exactly as given. Returns 0, or a DOS error number when the write
+  // failed and the handler did not choose Ignore.
+  virtual int write(const void* bytes, std::size_t size) = 0;
+  // Ends a print job (flushes; closes a pipe so the command runs).
+  virtual int flush() = 0;
+};
+
+}  // namespace tw
