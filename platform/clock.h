@@ -6,7 +6,7 @@
 namespace tw {
 
 struct LocalDateTime {
-  int year = 0, month = 0, day = 0;               // month 1-12, day 1-31
+  int year = 0, month = 0, day = 0;  // month 1-12, day 1-31
   int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 

@@ -33,11 +33,17 @@ class Console {
   const Cells& cells() const { return cells_; }
 
   // Hardware cursor position (0-based) and visibility. A hidden cursor keeps its position.
-  void set_cursor(int row, int col) { cursor_row_ = row; cursor_col_ = col; }
+  void set_cursor(int row, int col) {
+    cursor_row_ = row;
+    cursor_col_ = col;
+  }
   int cursor_row() const { return cursor_row_; }
   int cursor_col() const { return cursor_col_; }
   // Cursor shape as the BIOS scan-line pair; start bit 5 (0x20) set hides the cursor.
-  void set_cursor_shape(std::uint8_t start, std::uint8_t end) { shape_start_ = start; shape_end_ = end; }
+  void set_cursor_shape(std::uint8_t start, std::uint8_t end) {
+    shape_start_ = start;
+    shape_end_ = end;
+  }
   std::uint8_t cursor_shape_start() const { return shape_start_; }
   std::uint8_t cursor_shape_end() const { return shape_end_; }
   bool cursor_visible() const { return (shape_start_ & 0x20) == 0; }

@@ -13,11 +13,11 @@ enum class CriticalAction : std::uint8_t { kRetry, kIgnore, kAbort };
 
 struct CriticalError {
   CriticalDevice device = CriticalDevice::kDisk;
-  int drive = 2;             // 0 = A:, 1 = B:, 2 = C: ... (disk errors)
-  bool writing = false;      // the failed operation was a write
-  std::string device_name;   // 8-character device name, e.g. "PRN     " (character devices)
-  int dos_error = 12;        // 0 write-protect, 2 not ready, 4 CRC, 8 sector not found,
-                             // 9 out of paper, others general failure
+  int drive = 2;            // 0 = A:, 1 = B:, 2 = C: ... (disk errors)
+  bool writing = false;     // the failed operation was a write
+  std::string device_name;  // 8-character device name, e.g. "PRN     " (character devices)
+  int dos_error = 12;       // 0 write-protect, 2 not ready, 4 CRC, 8 sector not found,
+                            // 9 out of paper, others general failure
 };
 
 class CriticalErrorHandler {

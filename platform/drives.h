@@ -11,9 +11,11 @@
 // critical-error handler (EIO, EROFS, ...) first go to the installed
 // CriticalErrorHandler; Retry repeats the host call.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/critical_error.h"
 
@@ -36,7 +38,7 @@ enum DosAttributes : std::uint8_t {
 
 // One directory entry as find first / find next report it.
 struct DosFindEntry {
-  std::string name;          // upper-case 8.3 name, e.g. "HOME.REG"
+  std::string name;  // upper-case 8.3 name, e.g. "HOME.REG"
   std::uint8_t attributes = 0;
   std::uint32_t size = 0;
   std::uint16_t dos_time = 0;  // packed DOS time and date of last change
@@ -46,9 +48,10 @@ struct DosFindEntry {
 // The state of a search between find_first and find_next (the DOS DTA).
 struct DosFindState {
   std::string host_dir;
-  std::string pattern;       // upper-case 8.3 pattern with ? and *
+  std::string pattern;  // upper-case 8.3 pattern with ? and *
   std::uint8_t attributes = 0;
   std::size_t next_index = 0;
+  std::vector<DosFindEntry> entries;  // the matches, taken when find_first ran
 };
 
 // Maps errno to the DOS error number DOS would have given (2 file not found, 3 path not
@@ -63,7 +66,7 @@ class Drives {
 
   // Current drive (0 = A:) and directory of a drive ("\" at the root, "\DIR\SUB" below).
   virtual int current_drive() const = 0;
-  virtual int set_current_drive(int drive) = 0;                  // 15 when not mapped
+  virtual int set_current_drive(int drive) = 0;  // 15 when not mapped
   virtual int current_directory(int drive, std::string* dir) const = 0;
   virtual int change_directory(std::string_view dos_path) = 0;
   virtual bool drive_mapped(int drive) const = 0;
@@ -83,7 +86,8 @@ class Drives {
   virtual int read(DosHandle handle, void* buffer, std::size_t size, std::size_t* done) = 0;
   // Writes size bytes; a full disk is a short write (*done < size) with result 0.
   virtual int write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) = 0;
-  virtual int seek(DosHandle handle, std::int64_t offset, SeekFrom from, std::uint32_t* position) = 0;
+  virtual int seek(DosHandle handle, std::int64_t offset, SeekFrom from,
+                   std::uint32_t* position) = 0;
   // Makes the file's data reach the disk (fdatasync).
   virtual int commit(DosHandle handle) = 0;
   // Cuts or extends the file to size bytes.
@@ -96,8 +100,8 @@ class Drives {
 
   // Directory search: the pattern's directory part is resolved, the name part may hold
   // ? and *; only names that fit 8.3 are shown. 18 "NO MORE FILES" ends the search.
-  virtual int find_first(std::string_view dos_pattern, std::uint8_t attributes,
-                         DosFindState* state, DosFindEntry* entry) = 0;
+  virtual int find_first(std::string_view dos_pattern, std::uint8_t attributes, DosFindState* state,
+                         DosFindEntry* entry) = 0;
   virtual int find_next(DosFindState* state, DosFindEntry* entry) = 0;
 };
 

@@ -21,9 +21,9 @@ enum ShiftFlags : std::uint16_t {
 };
 
 struct KeyEvent {
-  std::uint8_t scan = 0;   // BIOS scan code
-  std::uint8_t ch = 0;     // BIOS character (0 or 0xE0 for extended keys)
-  std::uint16_t shift = 0; // ShiftFlags held when the key was pressed
+  std::uint8_t scan = 0;    // BIOS scan code
+  std::uint8_t ch = 0;      // BIOS character (0 or 0xE0 for extended keys)
+  std::uint16_t shift = 0;  // ShiftFlags held when the key was pressed
   std::uint16_t bios_word() const { return static_cast<std::uint16_t>(scan << 8 | ch); }
   bool operator==(const KeyEvent&) const = default;
 };
@@ -39,6 +39,9 @@ class Keyboard {
   // The shift state flags now (NumLock as the run time last set it).
   virtual std::uint16_t shift_state() const = 0;
   virtual void set_num_lock(bool on) = 0;
+  // Selects the enhanced keyboard services (grey keys with character 0xE0, F11, F12,
+  // Ctrl+Up, ...) instead of the standard ones, which are in effect at start.
+  virtual void set_enhanced(bool on) { (void)on; }
 };
 
 }  // namespace tw

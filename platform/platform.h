@@ -25,6 +25,9 @@ struct Platform {
   virtual BreakFlag& break_flag() = 0;
   // Puts the terminal back as it was (idempotent); called by the exit list last.
   virtual void restore() = 0;
+  // With keep on, restore() leaves the program's last screen visible on the terminal's
+  // normal screen, as the screen of a DOS program stays after it ends.
+  virtual void set_keep_screen_on_exit(bool keep) { (void)keep; }
 };
 
 // The real terminal: raw termios input, alternate screen, host drives rooted at the

@@ -6,6 +6,9 @@
 // Retry tries again, Ignore drops the write as if it had succeeded.
 
 #include <cstddef>
+#include <memory>
+#include <optional>
+#include <string_view>
 
 #include "platform/critical_error.h"
 
@@ -21,5 +24,17 @@ class PrinterDevice {
   // Ends a print job (flushes; closes a pipe so the command runs).
   virtual int flush() = 0;
 };
+
+class Drives;
+
+// Raises the printer fault every sink reports ("PRN     ", error 2, a write) and returns
+// the handler's answer; nullopt when there is no handler.
+std::optional<CriticalAction> raise_printer_fault(CriticalErrorHandler* handler);
+
+// The sink TALLYWICK_PRINTER names: nullptr or "" gives the file PRN.TXT in the current
+// directory of drive C: (resolved through drives when a job starts); "|command" a
+// PipePrinter; anything else a FilePrinter appending to that host path. drives must
+// outlive the result.
+std::unique_ptr<PrinterDevice> make_printer_device(const char* setting, Drives& drives);
 
 }  // namespace tw

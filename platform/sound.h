@@ -7,6 +7,7 @@ class Sound {
  public:
   virtual ~Sound() = default;
   // Sounds frequency_hz for hundredths of a second (the terminal rings its bell once).
+  // Returns at once: a caller that must wait out the duration does so on the Clock.
   virtual void beep(int frequency_hz, int hundredths) = 0;
 };
 

@@ -15,11 +15,11 @@
 namespace tw {
 
 struct ProcedureEntry {
-  std::string name;                       // upper case, at most 20 characters
-  std::function<void()> body;             // an ordinary procedure
+  std::string name;            // upper case, at most 20 characters
+  std::function<void()> body;  // an ordinary procedure
   // A binary-module procedure: its parameters are the caller's variables.
   std::function<void(std::span<const ValueRef>)> binary_body;
-  int parameter_count = 0;                // binary module only
+  int parameter_count = 0;  // binary module only
   bool in_binary_module() const { return static_cast<bool>(binary_body); }
 };
 

@@ -1,0 +1,20 @@
+#pragma once
+// ALIGN_PAPER: the window that lets the user line up continuous forms before printing.
+
+#include "app/shell/frame_texts.h"
+#include "runtime/print/report.h"
+#include "runtime/screen/screen_declaration.h"
+
+namespace tw::app {
+
+struct AlignPaperLocals {
+  AlignPaperLocals();
+  FrameTexts frame{41};
+  Screen screen;
+  // The paper alignment mark: "*" and two carriage returns, so that the print head
+  // marks the current position and the paper does not move.
+  Report mark_report{{.body_length = 66}};
+  Detail mark{{.report = &mark_report, .text = "*\r\r"}};
+};
+
+}  // namespace tw::app

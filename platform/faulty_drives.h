@@ -1,0 +1,95 @@
+#pragma once
+// A Drives that passes every call to another Drives and makes chosen calls fail on
+// demand, the way a failing disk would: the fault is given as an errno value and is
+// reported exactly as HostDrives reports that errno (see dos_error.h). A fault DOS
+// raises its critical-error prompt for (EIO, EROFS, ENXIO, ...) first goes to the
+// installed handler, with the drive of the file and whether it was a write: Retry
+// repeats the call (which fails again while faults remain), other answers return the
+// DOS error. ENOSPC on a write is a full disk: a short write (nothing written) with
+// result 0. Other errno values are returned as their DOS error at once.
+
+#include <array>
+#include <cstdint>
+#include <map>
+
+#include "platform/drives.h"
+
+namespace tw {
+
+enum class DiskOp : std::uint8_t { kOpen, kCreate, kRead, kWrite, kCommit, kTruncate, kSeek };
+
+class FaultyDrives final : public Drives {
+ public:
+  explicit FaultyDrives(Drives& inner) : inner_(inner) {}
+
+  // The next count calls of op fail with err (count < 0: until clear_faults). Calls
+  // that fail are repeated by Retry and each repetition uses up one more count.
+  void fail(DiskOp op, int err, int count = -1);
+  void clear_faults();
+  // Writes succeed until bytes more bytes have been written, then are short (a full
+  // disk). A negative value (the default) means no limit.
+  void set_space_left(std::int64_t bytes) { space_left_ = bytes; }
+  // Calls of op that reached this decorator (failed ones and Retry repetitions included).
+  int calls(DiskOp op) const { return calls_[static_cast<int>(op)]; }
+
+  void set_critical_error_handler(CriticalErrorHandler* handler) override;
+  int current_drive() const override { return inner_.current_drive(); }
+  int set_current_drive(int drive) override { return inner_.set_current_drive(drive); }
+  int current_directory(int drive, std::string* dir) const override {
+    return inner_.current_directory(drive, dir);
+  }
+  int change_directory(std::string_view dos_path) override {
+    return inner_.change_directory(dos_path);
+  }
+  bool drive_mapped(int drive) const override { return inner_.drive_mapped(drive); }
+  int full_path(std::string_view dos_path, std::string* full) const override {
+    return inner_.full_path(dos_path, full);
+  }
+  int host_path(std::string_view dos_path, std::string* host) const override {
+    return inner_.host_path(dos_path, host);
+  }
+  int open(std::string_view dos_path, OpenMode mode, DosHandle* handle) override;
+  int create(std::string_view dos_path, DosHandle* handle) override;
+  int close(DosHandle handle) override;
+  int read(DosHandle handle, void* buffer, std::size_t size, std::size_t* done) override;
+  int write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) override;
+  int seek(DosHandle handle, std::int64_t offset, SeekFrom from, std::uint32_t* position) override;
+  int commit(DosHandle handle) override;
+  int truncate(DosHandle handle, std::uint32_t size) override;
+  int remove(std::string_view dos_path) override { return inner_.remove(dos_path); }
+  int rename(std::string_view from, std::string_view to) override {
+    return inner_.rename(from, to);
+  }
+  int make_directory(std::string_view dos_path) override { return inner_.make_directory(dos_path); }
+  int remove_directory(std::string_view dos_path) override {
+    return inner_.remove_directory(dos_path);
+  }
+  int find_first(std::string_view dos_pattern, std::uint8_t attributes, DosFindState* state,
+                 DosFindEntry* entry) override {
+    return inner_.find_first(dos_pattern, attributes, state, entry);
+  }
+  int find_next(DosFindState* state, DosFindEntry* entry) override {
+    return inner_.find_next(state, entry);
+  }
+
+ private:
+  struct Fault {
+    int err = 0;
+    int count = 0;
+  };
+  static constexpr int kOps = 7;
+  // Counts the call; while a fault is armed for op raises or returns it as HostDrives
+  // would. Returns -1 when the call should go ahead, else the call's result.
+  int inject(DiskOp op, int drive, bool writing, std::size_t* done = nullptr);
+  int drive_of_path(std::string_view dos_path) const;
+  int drive_of(DosHandle handle) const;
+
+  Drives& inner_;
+  CriticalErrorHandler* handler_ = nullptr;
+  std::array<Fault, kOps> faults_{};
+  std::array<int, kOps> calls_{};
+  std::int64_t space_left_ = -1;
+  std::map<DosHandle, int> drives_;  // drive of each handle opened through here
+};
+
+}  // namespace tw

@@ -1,0 +1,118 @@
+#pragma once
+// Drives over host directories (see drives.h for the rules every Drives keeps).
+//
+// Mapping: drive C: is the start directory; TALLYWICK_DRIVE_<letter>=<host dir> maps a
+// further letter (or remaps C:). A root that does not exist or is not a directory
+// leaves its letter unmapped and is reported in problems().
+//
+// Names: each DOS path component is upper-cased and cut to 8.3 as DOS cuts it; an
+// existing host entry is found without regard to case (an exact upper-case name wins,
+// else the first match in byte order); a new last component is created upper-cased.
+// "." and ".." are resolved on the DOS path; ".." at a drive's root is error 3. A host
+// symbolic link is followed only when its target stays under the drive's root; one
+// that leaves it (or leads nowhere) is a missing directory (3) or file (2), and
+// creating, renaming or making a directory over it is refused (5).
+//
+// Searches show entries whose host name fits 8.3 (shown upper-cased; a second host
+// name that differs only in case is not shown again), plain files always, directories
+// only when kAttrDirectory is asked for, "." and ".." in directories below the root,
+// never a volume label. A file we cannot write shows kAttrReadOnly; files show
+// kAttrArchive. The matching entries are taken when find_first runs and kept in the
+// DosFindState: "." and ".." first, then by name (the host has no DOS directory order).
+//
+// Handles are 5-254 (0-4 are the DOS standard devices); more open files give 4.
+// Failures DOS would have raised its critical-error prompt for (EIO, EROFS, a device
+// gone; see dos_error.h) go to the handler first: Retry repeats the host call, any
+// other answer returns the DOS error. Without a handler the error is returned at once.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/drives.h"
+
+namespace tw {
+
+struct HostDrivesSettings {
+  // Host directory of each drive, 0 = A:; empty = not mapped.
+  std::array<std::string, 26> roots;
+
+  // C: = start_directory, then TALLYWICK_DRIVE_A ... TALLYWICK_DRIVE_Z (either case of
+  // the letter) as getenv reports them; an empty value is ignored.
+  static HostDrivesSettings from_environment(
+      std::string start_directory,
+      const std::function<const char*(const char*)>& getenv_fn = nullptr);
+};
+
+class HostDrives final : public Drives {
+ public:
+  static constexpr int kFirstHandle = 5;
+  static constexpr int kLastHandle = 254;
+
+  // Resolves each root (realpath). The current drive is C: (or the first mapped drive
+  // when C: is not mapped); every current directory is the root.
+  explicit HostDrives(const HostDrivesSettings& settings);
+  ~HostDrives() override;  // closes the handles still open
+  HostDrives(const HostDrives&) = delete;
+  HostDrives& operator=(const HostDrives&) = delete;
+
+  // One line per root that could not be mapped, e.g. "TALLYWICK_DRIVE_D: /x: no such directory".
+  const std::vector<std::string>& problems() const { return problems_; }
+  // The resolved host directory of a drive ("" when not mapped).
+  const std::string& root(int drive) const;
+
+  void set_critical_error_handler(CriticalErrorHandler* handler) override { handler_ = handler; }
+  int current_drive() const override { return current_drive_; }
+  int set_current_drive(int drive) override;
+  int current_directory(int drive, std::string* dir) const override;
+  int change_directory(std::string_view dos_path) override;
+  bool drive_mapped(int drive) const override;
+  int full_path(std::string_view dos_path, std::string* full) const override;
+  int host_path(std::string_view dos_path, std::string* host) const override;
+  int open(std::string_view dos_path, OpenMode mode, DosHandle* handle) override;
+  int create(std::string_view dos_path, DosHandle* handle) override;
+  int close(DosHandle handle) override;
+  int read(DosHandle handle, void* buffer, std::size_t size, std::size_t* done) override;
+  int write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) override;
+  int seek(DosHandle handle, std::int64_t offset, SeekFrom from, std::uint32_t* position) override;
+  int commit(DosHandle handle) override;
+  int truncate(DosHandle handle, std::uint32_t size) override;
+  int remove(std::string_view dos_path) override;
+  int rename(std::string_view from, std::string_view to) override;
+  int make_directory(std::string_view dos_path) override;
+  int remove_directory(std::string_view dos_path) override;
+  int find_first(std::string_view dos_pattern, std::uint8_t attributes, DosFindState* state,
+                 DosFindEntry* entry) override;
+  int find_next(DosFindState* state, DosFindEntry* entry) override;
+
+  // The host file descriptor behind a handle, -1 when the handle is not open (tests).
+  int host_fd(DosHandle handle) const;
+
+ private:
+  struct Resolved;
+  struct OpenFile {
+    int fd = -1;
+    int drive = 2;
+    OpenMode mode = OpenMode::kReadWrite;
+  };
+  int resolve(std::string_view dos_path, Resolved* out) const;
+  int locate(const Resolved& resolved, std::string* host, bool* exists) const;
+  // Runs call until it succeeds or fails in a way DOS reports directly. Returns 0 or
+  // the DOS error; call returns -1 with errno set on failure.
+  int with_critical_retry(int drive, bool writing, const std::function<long()>& call, long* result);
+  OpenFile* file(DosHandle handle);
+  int add_handle(int fd, int drive, OpenMode mode, DosHandle* handle);
+
+  std::array<std::string, 26> roots_;
+  std::array<std::vector<std::string>, 26> current_dirs_;
+  std::vector<std::string> problems_;
+  int current_drive_ = 2;
+  CriticalErrorHandler* handler_ = nullptr;
+  std::map<DosHandle, OpenFile> files_;
+};
+
+}  // namespace tw

@@ -1,0 +1,149 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/file_printer.h"
+#include "platform/memory_platform.h"
+#include "platform/pipe_printer.h"
+
+namespace tw {
+namespace {
+
+class CountingHandler final : public CriticalErrorHandler {
+ public:
+  explicit CountingHandler(std::vector<CriticalAction> answers) : answers_(std::move(answers)) {}
+  CriticalAction on_critical_error(const CriticalError& e) override {
+    seen.push_back(e);
+    if (on_prompt) on_prompt();
+    return answers_[std::min(seen.size() - 1, answers_.size() - 1)];
+  }
+  std::vector<CriticalError> seen;
+  std::function<void()> on_prompt;
+
+ private:
+  std::vector<CriticalAction> answers_;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void expect_printer_fault(const CriticalError& e) {
+  EXPECT_EQ(e.device, CriticalDevice::kCharacter);
+  EXPECT_EQ(e.device_name, "PRN     ");
+  EXPECT_EQ(e.dos_error, 2);
+}
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  MemoryPlatform platform_;
+  std::string root_ = platform_.root();
+};
+
+TEST_F(PrinterTest, DefaultSinkAppendsToPrnTxtInTheCurrentDirectoryOfC) {
+  ASSERT_EQ(platform_.drives().make_directory("OUT"), 0);
+  std::unique_ptr<PrinterDevice> printer = make_printer_device(nullptr, platform_.drives());
+  ASSERT_EQ(printer->write("one\r\n", 5), 0);
+  ASSERT_EQ(printer->flush(), 0);
+  ASSERT_EQ(platform_.drives().change_directory("OUT"), 0);
+  ASSERT_EQ(printer->write("two\r\n", 5), 0);
+  ASSERT_EQ(printer->write("three\r\n", 7), 0);
+  ASSERT_EQ(printer->flush(), 0);
+  EXPECT_EQ(slurp(root_ + "/PRN.TXT"), "one\r\n");
+  EXPECT_EQ(slurp(root_ + "/OUT/PRN.TXT"), "two\r\nthree\r\n");
+}
+
+TEST_F(PrinterTest, FileSinkThatCannotBeOpenedRaisesThePrinterFault) {
+  std::string dir = root_ + "/LATER";
+  FilePrinter printer(dir + "/OUT.TXT");
+  CountingHandler handler({CriticalAction::kRetry});
+  // The first prompt "puts the printer on line" by making the directory; Retry then works.
+  handler.on_prompt = [&] { ::mkdir(dir.c_str(), 0777); };
+  printer.set_critical_error_handler(&handler);
+  ASSERT_EQ(printer.write("abc", 3), 0);
+  ASSERT_EQ(printer.flush(), 0);
+  ASSERT_EQ(handler.seen.size(), 1u);
+  expect_printer_fault(handler.seen[0]);
+  EXPECT_EQ(slurp(dir + "/OUT.TXT"), "abc");
+
+  FilePrinter nowhere(root_ + "/NO/SUCH/DIR.TXT");
+  CountingHandler ignore({CriticalAction::kIgnore});
+  nowhere.set_critical_error_handler(&ignore);
+  EXPECT_EQ(nowhere.write("x", 1), 0);
+  CountingHandler abort({CriticalAction::kAbort});
+  nowhere.set_critical_error_handler(&abort);
+  EXPECT_EQ(nowhere.write("x", 1), 2);  // the DOS error of ENOENT
+}
+
+TEST_F(PrinterTest, PipeSinkRunsTheCommandWithTheJobOnItsInput) {
+  std::string out = root_ + "/piped.txt";
+  std::unique_ptr<PrinterDevice> printer =
+      make_printer_device(("|cat > '" + out + "'").c_str(), platform_.drives());
+  ASSERT_EQ(printer->write("line 1\r\n", 8), 0);
+  ASSERT_EQ(printer->write("line 2\r\n", 8), 0);
+  ASSERT_EQ(printer->flush(), 0);
+  EXPECT_EQ(slurp(out), "line 1\r\nline 2\r\n");
+  // A second job runs the command again.
+  ASSERT_EQ(printer->write("job 2", 5), 0);
+  ASSERT_EQ(printer->flush(), 0);
+  EXPECT_EQ(slurp(out), "job 2");
+}
+
+TEST_F(PrinterTest, FailingCommandRaisesThePrinterFaultAndRetryResendsTheJob) {
+  std::string marker = root_ + "/ok";
+  std::string out = root_ + "/retried.txt";
+  // Fails until the marker file exists; then copies its input.
+  std::string command = "test -e '" + marker + "' || exit 1; cat > '" + out + "'";
+  PipePrinter printer(command);
+  CountingHandler handler({CriticalAction::kRetry});
+  handler.on_prompt = [&] { std::ofstream(marker) << ""; };
+  printer.set_critical_error_handler(&handler);
+  ASSERT_EQ(printer.write("whole job", 9), 0);
+  ASSERT_EQ(printer.flush(), 0);
+  ASSERT_EQ(handler.seen.size(), 1u);
+  expect_printer_fault(handler.seen[0]);
+  EXPECT_EQ(slurp(out), "whole job");
+
+  PipePrinter failing("exit 3");
+  CountingHandler abort({CriticalAction::kAbort});
+  failing.set_critical_error_handler(&abort);
+  ASSERT_EQ(failing.write("x", 1), 0);
+  EXPECT_NE(failing.flush(), 0);
+  EXPECT_EQ(abort.seen.size(), 1u);
+  CountingHandler ignore({CriticalAction::kIgnore});
+  failing.set_critical_error_handler(&ignore);
+  ASSERT_EQ(failing.write("x", 1), 0);
+  EXPECT_EQ(failing.flush(), 0);
+}
+
+TEST(MemoryPrinterTest, OfflinePrinterPromptsUntilPutBackOnLine) {
+  MemoryPrinter printer;
+  CountingHandler handler({CriticalAction::kRetry, CriticalAction::kRetry});
+  handler.on_prompt = [&] {
+    if (handler.seen.size() == 2) printer.set_offline(false);
+  };
+  printer.set_critical_error_handler(&handler);
+  printer.set_offline(true);
+  ASSERT_EQ(printer.write("abc", 3), 0);
+  EXPECT_EQ(handler.seen.size(), 2u);
+  expect_printer_fault(handler.seen[0]);
+  EXPECT_EQ(printer.output(), "abc");
+
+  CountingHandler ignore({CriticalAction::kIgnore});
+  printer.set_critical_error_handler(&ignore);
+  printer.fail_next(1);
+  EXPECT_EQ(printer.write("lost", 4), 0);
+  EXPECT_EQ(printer.write("kept", 4), 0);
+  EXPECT_EQ(printer.output(), "abckept");
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,143 @@
+#include "runtime/core/decimal.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace tw {
+namespace {
+
+// Nibble i of an image (0 is the sign nibble).
+int nibble(const std::uint8_t* p, int i) {
+  const std::uint8_t b = p[i / 2];
+  return (i % 2 == 0) ? (b >> 4) : (b & 0x0F);
+}
+
+void set_nibble(std::uint8_t* p, int i, int value) {
+  std::uint8_t& b = p[i / 2];
+  if (i % 2 == 0) {
+    b = static_cast<std::uint8_t>((b & 0x0F) | (value << 4));
+  } else {
+    b = static_cast<std::uint8_t>((b & 0xF0) | value);
+  }
+}
+
+// 10^n as a double, exact for n <= 22.
+double power_of_ten(int n) {
+  double r = 1.0;
+  for (int i = 0; i < n; ++i) r *= 10.0;
+  return r;
+}
+
+}  // namespace
+
+void decimal_from_real(std::uint8_t* p, int digits, int places, double v) {
+  const int size = decimal_size(digits, places);
+  std::memset(p, 0, size);
+  if (!std::isfinite(v)) return;
+  const bool negative = std::signbit(v);
+  const double magnitude = std::fabs(v) + 0.5 / power_of_ten(places);
+  if (!std::isfinite(magnitude)) return;
+
+  // The exact decimal expansion of the double: a double m = F * 2^e has at most
+  // max(0, 53 - e) fraction digits, so that many fraction digits print it without
+  // any rounding; the kept digits are then cut, never rounded again.
+  int exponent = 0;
+  std::frexp(magnitude, &exponent);
+  int precision = 53 - exponent;
+  if (precision < places) precision = places;
+  if (precision < 0) precision = 0;
+  char text[1600];
+  const auto [end, ec] =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, precision);
+  if (ec != std::errc()) return;
+  const char* point = static_cast<const char*>(std::memchr(text, '.', end - text));
+  const char* int_end = point ? point : end;
+  const int int_len = static_cast<int>(int_end - text);
+
+  bool any = false;
+  for (int k = 0; k < digits; ++k) {
+    // Integer digit k counts 10^(digits - 1 - k); the text's last integer digit is 10^0.
+    const int from_end = digits - 1 - k;
+    const int pos = int_len - 1 - from_end;
+    const int digit = pos >= 0 ? text[pos] - '0' : 0;
+    if (digit != 0) any = true;
+    set_nibble(p, 1 + k, digit);
+  }
+  for (int k = 0; k < places; ++k) {
+    const char* c = point ? point + 1 + k : end;
+    const int digit = c < end ? *c - '0' : 0;
+    if (digit != 0) any = true;
+    set_nibble(p, 1 + digits + k, digit);
+  }
+  if (negative && any) p[0] |= 0x80;
+}
+
+double decimal_to_real(const std::uint8_t* p, int digits, int places) {
+  // The digits as text, then the correctly rounded double of that text. A damaged
+  // nibble (10..15) reads as 9, here and in decimal_rescale().
+  char text[600];
+  std::size_t n = 0;
+  for (int k = 0; k < digits + places; ++k) {
+    if (k == digits) text[n++] = '.';
+    const int d = nibble(p, 1 + k);
+    text[n++] = static_cast<char>('0' + (d > 9 ? 9 : d));
+  }
+  double value = 0.0;
+  if (n > 0) std::from_chars(text, text + n, value);
+  return (p[0] & 0x80) ? -value : value;
+}
+
+void decimal_rescale(const std::uint8_t* from, int from_digits, int from_places, std::uint8_t* to,
+                     int to_digits, int to_places) {
+  // The magnitude as digits aligned at the destination's places, one extra digit in
+  // front for a carry: digit j counts 10^(to_digits - j).
+  const int total = to_digits + to_places + 1;
+  std::uint8_t digits[600] = {};
+  for (int k = 0; k < from_digits + from_places; ++k) {
+    const int power = from_digits - 1 - k;  // 10^power
+    const int j = to_digits - power;        // its slot in `digits`
+    int d = nibble(from, 1 + k);
+    if (d > 9) d = 9;
+    if (j >= 0 && j < total) digits[j] = static_cast<std::uint8_t>(d);
+  }
+  // The first dropped place decides the rounding.
+  const int dropped_power = -(to_places + 1);
+  const int dropped_k = from_digits - 1 - dropped_power;
+  if (dropped_k >= 0 && dropped_k < from_digits + from_places && nibble(from, 1 + dropped_k) >= 5) {
+    for (int j = total - 1; j >= 0; --j) {
+      if (++digits[j] < 10) break;
+      digits[j] = 0;
+    }
+  }
+  std::memset(to, 0, decimal_size(to_digits, to_places));
+  bool any = false;
+  for (int k = 0; k < to_digits + to_places; ++k) {
+    set_nibble(to, 1 + k, digits[k + 1]);  // digits[0] is the carry, beyond 10^to_digits
+    if (digits[k + 1] != 0) any = true;
+  }
+  if (any && (from[0] & 0x80)) to[0] |= 0x80;
+}
+
+bool decimal_is_zero(const std::uint8_t* p, int digits, int places) {
+  for (int k = 0; k < digits + places; ++k) {
+    if (nibble(p, 1 + k) != 0) return false;
+  }
+  return true;
+}
+
+int compare_decimal_images(const std::uint8_t* a, const std::uint8_t* b, int digits, int places) {
+  const bool neg_a = (a[0] & 0x80) && !decimal_is_zero(a, digits, places);
+  const bool neg_b = (b[0] & 0x80) && !decimal_is_zero(b, digits, places);
+  if (neg_a != neg_b) return neg_a ? -1 : 1;
+  // Same sign: compare the digit nibbles (the sign nibble is equal in meaning).
+  int order = 0;
+  for (int k = 1; k <= digits + places && order == 0; ++k) {
+    const int da = nibble(a, k);
+    const int db = nibble(b, k);
+    if (da != db) order = da < db ? -1 : 1;
+  }
+  return neg_a ? -order : order;
+}
+
+}  // namespace tw

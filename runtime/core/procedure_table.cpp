@@ -1,0 +1,46 @@
+#include "runtime/core/procedure_table.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tw {
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+std::string upper_name(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+}  // namespace
+
+void ProcedureTable::add(std::string name, std::function<void()> body) {
+  ProcedureEntry entry;
+  entry.name = upper_name(std::move(name));
+  entry.body = std::move(body);
+  entries_.push_back(std::move(entry));
+}
+
+void ProcedureTable::add_binary(std::string name, int parameter_count,
+                                std::function<void(std::span<const ValueRef>)> body) {
+  ProcedureEntry entry;
+  entry.name = upper_name(std::move(name));
+  entry.binary_body = std::move(body);
+  entry.parameter_count = parameter_count;
+  entries_.push_back(std::move(entry));
+}
+
+const ProcedureEntry* ProcedureTable::find(std::string_view name) const {
+  for (const ProcedureEntry& entry : entries_) {
+    if (same_name(entry.name, name)) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace tw

@@ -1,0 +1,97 @@
+#pragma once
+// Test support for the screen engine: a fresh run time and engine over the in-memory
+// platform, keys typed as key codes, and rows of text and attributes read back.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/memory_platform.h"
+#include "runtime/core/key_codes.h"
+#include "runtime/core/runtime.h"
+#include "runtime/screen/screen_engine.h"
+
+namespace tw::screen_test {
+
+// Thrown by the keyboard when a test's keys are used up, so that a wrong path fails
+// the test instead of waiting for ever.
+struct OutOfKeys {};
+
+// A STRING(n) variable with its bytes.
+template <int N>
+struct Text {
+  std::uint8_t bytes[N];
+  Text() { std::memset(bytes, ' ', N); }
+  explicit Text(std::string_view s) : Text() { set(s); }
+  void set(std::string_view s) {
+    std::memset(bytes, ' ', N);
+    std::memcpy(bytes, s.data(), std::min<std::size_t>(s.size(), N));
+  }
+  ValueRef ref() { return ValueRef::string(bytes, N); }
+  std::string str() const { return std::string(reinterpret_cast<const char*>(bytes), N); }
+};
+
+// A LONG variable.
+struct Long {
+  std::uint8_t bytes[4] = {};
+  explicit Long(std::int32_t v = 0) { set(v); }
+  void set(std::int32_t v) { assign_long(ref(), v); }
+  ValueRef ref() { return ValueRef::long_(bytes); }
+  std::int32_t get() { return value_to_long(ref()); }
+};
+
+// A DECIMAL(d, f) variable.
+template <int D, int F>
+struct Decimal {
+  std::uint8_t bytes[(D + F + 2) / 2] = {};
+  ValueRef ref() { return ValueRef::decimal(bytes, D, F); }
+  double get() { return value_to_real(ref()); }
+  void set(double v) { assign_real(ref(), v); }
+};
+
+// A fresh run time and screen engine over the in-memory platform.
+class Rig {
+ public:
+  Rig() {
+    platform.keyboard().set_exhausted_limit(2000);
+    platform.keyboard().set_on_exhausted([] { throw OutOfKeys{}; });
+  }
+
+  // F1 becomes a probe: each F1 records `length` characters of display row `row` from
+  // column `col` (what the field shows at that moment) and is then used up.
+  void probe_with_f1(int row, int col, int length) {
+    engine.set_help_hook(HelpHook{.key_filter =
+                                      [this, row, col, length](std::uint16_t) {
+                                        probes.push_back(text_at(row, col, length));
+                                        return std::uint16_t{0};
+                                      },
+                                  .default_topic = "PROBE"});
+  }
+
+  void keys(std::initializer_list<std::uint16_t> codes) {
+    for (std::uint16_t c : codes) platform.keyboard().push(bios_key_for(c));
+  }
+  void type(std::string_view text) {
+    for (char c : text) platform.keyboard().push(bios_key_for(static_cast<std::uint8_t>(c)));
+  }
+  // length characters of display row `row` from column `col` (both 1-based).
+  std::string text_at(int row, int col, int length) {
+    return platform.console().text(row - 1, col - 1, length);
+  }
+  std::uint8_t attr_at(int row, int col) { return platform.console().attribute(row - 1, col - 1); }
+  int beeps() { return static_cast<int>(platform.sound().beeps().size()); }
+
+  MemoryPlatform platform;
+  Runtime runtime{platform};
+  std::vector<std::string> probes;
+  ScreenEngine engine{runtime};
+};
+
+class ScreenTest : public ::testing::Test, public Rig {};
+
+}  // namespace tw::screen_test

@@ -1,0 +1,796 @@
+#include "runtime/storage/record_file.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/storage/data_file_format.h"
+#include "runtime/storage/file_name.h"
+#include "runtime/storage/key_value.h"
+
+namespace tw {
+namespace {
+
+constexpr std::uint16_t kRecordNotAvailable = 33;
+constexpr std::uint16_t kRecordNotFound = 35;
+constexpr std::uint16_t kFileNotOpen = 37;
+constexpr std::uint16_t kDuplicateKey = 40;
+constexpr std::uint16_t kInvalidFileName = 45;
+constexpr std::uint16_t kFileAlreadyOpen = 51;
+constexpr std::uint16_t kNoCreateAttribute = 54;
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------
+// Storage
+
+Storage::Storage(Runtime& rt) : rt_(rt), alive_(std::make_shared<Storage*>(this)) {}
+
+Storage::~Storage() { *alive_ = nullptr; }
+
+RecordFile& Storage::declare(FileDeclaration decl) {
+  files_.push_back(std::make_unique<RecordFile>(*this, std::move(decl)));
+  return *files_.back();
+}
+
+void Storage::close_all() {
+  for (auto& f : files_) {
+    if (f->is_open()) f->close_file();
+  }
+}
+
+bool Storage::path_in_use(const std::string& path, const RecordFile* except) const {
+  for (const auto& f : files_) {
+    if (f.get() == except || !f->is_open()) continue;
+    if (f->path() == path) return true;
+    for (const auto& k : f->keys_) {
+      if (k && k->path() == path) return true;
+    }
+  }
+  return false;
+}
+
+void Storage::note_opened() {
+  if (exit_step_added_) return;
+  exit_step_added_ = true;
+  std::shared_ptr<Storage*> alive = alive_;
+  rt_.add_exit_step(
+      [alive] {
+        if (*alive != nullptr) (*alive)->close_all();
+      },
+      /*first=*/true);
+}
+
+// ------------------------------------------------------------------------------------
+// RecordFile: opening and closing
+
+RecordFile::RecordFile(Storage& storage, FileDeclaration decl)
+    : storage_(storage),
+      rt_(storage.runtime()),
+      decl_(std::move(decl)),
+      record_(decl_.record_length, 0),
+      data_(
+          rt_.drives(), rt_.clock(),
+          [this](std::uint16_t code, std::string_view text) { stop(code, text); },
+          [this] {
+            rt_.clock().sleep_ms(1000);
+            rt_.check_break();
+          }),
+      keys_(decl_.keys.size()),
+      current_values_(decl_.keys.size()) {
+  // Blank strings, zero numbers: the record buffer as the program starts with it.
+  // Strings and groups first, so that numbers inside groups end up zero; a field of a
+  // dimensioned group is cleared in every element.
+  for (bool text : {true, false}) {
+    for (const FieldDeclaration& f : decl_.fields) {
+      if ((f.type == FieldType::kString || f.type == FieldType::kGroup) != text) continue;
+      for_each_element(f, [&](std::size_t offset) {
+        if (offset + f.length <= record_.size()) {
+          std::fill_n(record_.begin() + static_cast<std::ptrdiff_t>(offset), f.length,
+                      text ? ' ' : 0);
+        }
+      });
+    }
+  }
+}
+
+void RecordFile::for_each_element(const FieldDeclaration& f,
+                                  const std::function<void(std::size_t)>& fn) const {
+  if (f.array == 0 || f.array > decl_.arrays.size()) {
+    fn(f.offset);
+    return;
+  }
+  const std::vector<ArrayDimension>& dims = decl_.arrays[f.array - 1].dimensions;
+  std::function<void(std::size_t, std::size_t)> walk = [&](std::size_t d, std::size_t at) {
+    if (d == dims.size()) {
+      fn(at);
+      return;
+    }
+    for (std::uint16_t i = 0; i < dims[d].count; ++i) {
+      walk(d + 1, at + static_cast<std::size_t>(i) * dims[d].stride);
+    }
+  };
+  walk(0, f.offset);
+}
+
+RecordFile::~RecordFile() = default;
+
+void RecordFile::stop(std::uint16_t code, std::string_view text) { rt_.fatal(code, text); }
+
+ValueRef RecordFile::field(std::size_t n) {
+  const FieldDeclaration& f = decl_.fields[n - 1];
+  std::uint8_t* p = record_.data() + f.offset;
+  switch (f.type) {
+    case FieldType::kByte:
+      return ValueRef::byte(p);
+    case FieldType::kShort:
+      return ValueRef::short_(p);
+    case FieldType::kLong:
+      return ValueRef::long_(p);
+    case FieldType::kReal:
+      return ValueRef::real(p);
+    case FieldType::kDecimal:
+      return ValueRef::decimal(p, f.digits, f.places);
+    case FieldType::kGroup:
+      return ValueRef::group(p, f.length);
+    case FieldType::kString:
+      break;
+  }
+  return ValueRef::string(p, f.length);
+}
+
+KeyFile* RecordFile::key(std::size_t k) {
+  return k < keys_.size() && keys_[k] && keys_[k]->is_open() ? keys_[k].get() : nullptr;
+}
+
+KeyFile* RecordFile::sequence_key() {
+  return sequence_ == Sequence::kKey && is_open() ? key(sequence_key_) : nullptr;
+}
+
+std::unique_ptr<KeyFile> RecordFile::new_key_file() {
+  return std::make_unique<KeyFile>(
+      rt_.drives(), [this](std::uint16_t code, std::string_view text) { stop(code, text); });
+}
+
+void RecordFile::reset_position_state() {
+  has_current_ = false;
+  current_ = 0;
+  current_status_ = 0;
+  sequence_ = Sequence::kNone;
+  file_position_ = 0;
+  key_position_ = {};
+  at_end_ = stay_forward_ = stay_back_ = false;
+  eof_ = bof_ = true;
+}
+
+Status RecordFile::open_file(bool with_keys) {
+  if (is_open()) return Status::error(kFileAlreadyOpen);
+  std::string full;
+  if (Status s = make_full_file_name(rt_.drives(), decl_.name.current(), &full); !s) return s;
+  if (storage_.path_in_use(full, this)) return Status::error(kFileAlreadyOpen);
+  if (Status s = data_.open(full, decl_); !s) return s;
+  if (with_keys) {
+    for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
+      const KeyDeclaration& kd = decl_.keys[k];
+      std::string path =
+          sibling_file_name(full, key_file_extension(static_cast<int>(k + 1), kd.is_index()));
+      Status s = storage_.path_in_use(path, this) ? Status::error(kFileAlreadyOpen) : Status::ok();
+      std::unique_ptr<KeyFile> key = new_key_file();
+      if (s) s = key->open(path, kd);
+      // An index has no file until it is built; that is not a failure.
+      if (!s && kd.is_index() && s.code() == 46) continue;
+      if (!s) {
+        for (auto& other : keys_) {
+          if (other) other->close();
+          other.reset();
+        }
+        data_.close();
+        return s;
+      }
+      keys_[k] = std::move(key);
+    }
+  }
+  reset_position_state();
+  storage_.note_opened();
+  return Status::ok();
+}
+
+Status RecordFile::close_file() {
+  Status result = data_.close();
+  for (auto& k : keys_) {
+    if (k) {
+      Status s = k->close();
+      if (result && !s) result = s;
+      k.reset();
+    }
+  }
+  reset_position_state();
+  return result;
+}
+
+void RecordFile::ensure_open(const char* stop_text, bool with_keys) {
+  if (is_open()) return;
+  Status s = open_file(with_keys);
+  if (!s) stop(s.code(), stop_text);
+}
+
+void RecordFile::open() {
+  rt_.clear_error();
+  rt_.check_break();
+  if (Status s = open_file(true); !s) rt_.set_error(s.code());
+}
+
+void RecordFile::create() {
+  rt_.clear_error();
+  rt_.check_break();
+  std::string full;
+  if (Status s = make_full_file_name(rt_.drives(), decl_.name.current(), &full); !s) {
+    rt_.set_error(s.code() == 0 ? kInvalidFileName : s.code());
+    return;
+  }
+  if ((decl_.attributes & kFileCreate) == 0) {
+    rt_.set_error(kNoCreateAttribute);
+    return;
+  }
+  if (is_open()) close_file();
+  if (storage_.path_in_use(full, this)) {
+    rt_.set_error(kFileAlreadyOpen);
+    return;
+  }
+  Status s = data_.create(full, decl_, [&](std::size_t k) {
+    std::string path = sibling_file_name(full, key_file_extension(static_cast<int>(k + 1), false));
+    if (!KeyFile::create(rt_.drives(), path, decl_.keys[k])) stop(45, "ERROR IN CREATE");
+  });
+  if (!s) {
+    rt_.set_error(s.code());
+    return;
+  }
+  if (Status o = open_file(true); !o) rt_.set_error(o.code());
+}
+
+void RecordFile::close() {
+  rt_.clear_error();
+  if (!is_open()) {
+    rt_.set_error(kFileNotOpen);
+    return;
+  }
+  if (Status s = close_file(); !s) stop(s.code(), "ERROR IN CLOSE");
+}
+
+// ------------------------------------------------------------------------------------
+// Reading
+
+void RecordFile::take_key_values() {
+  for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
+    current_values_[k] = make_key_value(decl_.keys[k], record_.data());
+  }
+}
+
+bool RecordFile::read_record(std::uint32_t n, bool read_ahead) {
+  // A deleted slot leaves the record buffer as it is.
+  std::uint8_t status = data_.read_slot(n, record_.data(), read_ahead);
+  if ((status & kSlotDeleted) != 0) return false;
+  has_current_ = true;
+  current_ = n;
+  current_status_ = status;
+  take_key_values();
+  return true;
+}
+
+void RecordFile::set() {
+  rt_.clear_error();
+  rt_.check_break();
+  ensure_open("FILE SYSTEM ERROR IN SET");
+  eof_ = bof_ = stay_forward_ = stay_back_ = at_end_ = false;
+  sequence_ = Sequence::kFile;
+  if (data_.live_count() > 0) {
+    file_position_ = 1;
+    at_end_ = stay_forward_ = stay_back_ = true;
+  } else {
+    file_position_ = 0;
+    eof_ = bof_ = true;
+  }
+}
+
+void RecordFile::check_key_number(std::size_t k, const char* stop_text) {
+  if (k >= decl_.keys.size()) stop(47, stop_text);
+}
+
+void RecordFile::set(std::size_t k) {
+  rt_.clear_error();
+  rt_.check_break();
+  check_key_number(k, "FILE SYSTEM ERROR IN SET");
+  ensure_open("FILE SYSTEM ERROR IN SET");
+  eof_ = bof_ = stay_forward_ = stay_back_ = at_end_ = false;
+  sequence_ = Sequence::kKey;
+  sequence_key_ = k;
+  key_position_ = {};
+  KeyFile* key = sequence_key();
+  if (key != nullptr && key->entry_count() > 0) {
+    at_end_ = stay_forward_ = stay_back_ = true;
+  } else {
+    eof_ = bof_ = true;
+  }
+}
+
+void RecordFile::set_at(std::size_t k) {
+  rt_.clear_error();
+  rt_.check_break();
+  check_key_number(k, "FILE SYSTEM ERROR IN SET");
+  ensure_open("FILE SYSTEM ERROR IN SET");
+  eof_ = bof_ = stay_forward_ = stay_back_ = at_end_ = false;
+  sequence_ = Sequence::kKey;
+  sequence_key_ = k;
+  key_position_ = {};
+  std::vector<std::uint8_t> value = make_key_value(decl_.keys[k], record_.data());
+  current_values_[k] = value;
+  KeyFile* key = sequence_key();
+  if (key == nullptr || key->entry_count() == 0) {
+    eof_ = bof_ = true;
+    return;
+  }
+  switch (key->find(value, &key_position_)) {
+    case FindResult::kPastEnd:
+      eof_ = stay_back_ = true;
+      break;
+    case FindResult::kFound:
+      stay_forward_ = stay_back_ = true;
+      break;
+    case FindResult::kBefore: {
+      stay_forward_ = true;
+      KeyPosition probe = key_position_;
+      bof_ = key->previous(&probe) == 0;
+      break;
+    }
+  }
+}
+
+bool RecordFile::next_in_file_order() {
+  const DataFileHeader& h = data_.header();
+  std::uint32_t n;
+  if (at_end_) {
+    at_end_ = stay_forward_ = false;
+    n = 1;
+  } else if (stay_forward_) {
+    stay_forward_ = false;
+    n = std::max<std::uint32_t>(file_position_, 1);
+  } else {
+    n = file_position_ + 1;
+  }
+  // Deleted slots are stepped over (reading one leaves the record buffer untouched).
+  for (; n <= h.slot_count; ++n) {
+    if (read_record(n, /*read_ahead=*/true)) {
+      file_position_ = n;
+      eof_ = n == data_.header().last_live;
+      return true;
+    }
+  }
+  eof_ = stay_back_ = true;
+  return false;
+}
+
+bool RecordFile::previous_in_file_order() {
+  const DataFileHeader& h = data_.header();
+  std::int64_t n;
+  if (at_end_) {
+    at_end_ = stay_back_ = false;
+    n = h.last_live;
+  } else if (stay_back_) {
+    stay_back_ = false;
+    n = std::min<std::uint32_t>(file_position_, h.slot_count);
+  } else {
+    n = static_cast<std::int64_t>(file_position_) - 1;
+  }
+  for (; n >= 1; --n) {
+    if (read_record(static_cast<std::uint32_t>(n))) {
+      file_position_ = static_cast<std::uint32_t>(n);
+      bof_ = file_position_ == data_.header().first_live;
+      return true;
+    }
+  }
+  bof_ = stay_forward_ = true;
+  return false;
+}
+
+bool RecordFile::read_entry(std::uint32_t record) {
+  return record <= data_.header().slot_count && read_record(record);
+}
+
+bool RecordFile::next_in_key_order() {
+  KeyFile* key = sequence_key();
+  if (key == nullptr) {
+    eof_ = true;
+    return false;
+  }
+  std::uint32_t r;
+  if (at_end_ || !key_position_.valid()) {
+    at_end_ = stay_forward_ = false;
+    r = key->first(&key_position_);
+  } else if (stay_forward_) {
+    stay_forward_ = false;
+    r = key->at_or_after(&key_position_);
+  } else {
+    r = key->next(&key_position_);
+  }
+  // An entry whose slot is deleted (or lies beyond the file) is stepped over.
+  while (r != 0 && !read_entry(r)) r = key->next(&key_position_);
+  if (r == 0) {
+    eof_ = stay_back_ = true;
+    return false;
+  }
+  eof_ = r == key->header().last_record;
+  return true;
+}
+
+bool RecordFile::previous_in_key_order() {
+  KeyFile* key = sequence_key();
+  if (key == nullptr) {
+    bof_ = true;
+    return false;
+  }
+  std::uint32_t r;
+  if (at_end_ || !key_position_.valid()) {
+    at_end_ = stay_back_ = false;
+    r = key->last(&key_position_);
+  } else if (stay_back_) {
+    stay_back_ = false;
+    r = key->at_or_before(&key_position_);
+  } else {
+    r = key->previous(&key_position_);
+  }
+  while (r != 0 && !read_entry(r)) r = key->previous(&key_position_);
+  if (r == 0) {
+    bof_ = stay_forward_ = true;
+    return false;
+  }
+  bof_ = r == key->header().first_record;
+  return true;
+}
+
+void RecordFile::next() {
+  rt_.clear_error();
+  rt_.check_break();
+  if (!is_open() || data_.live_count() == 0 || sequence_ == Sequence::kNone) {
+    eof_ = true;
+    has_current_ = false;
+    rt_.set_error(kRecordNotAvailable);
+    return;
+  }
+  eof_ = bof_ = stay_back_ = has_current_ = false;
+  bool ok = sequence_ == Sequence::kFile ? next_in_file_order() : next_in_key_order();
+  if (!ok) rt_.set_error(kRecordNotAvailable);
+}
+
+void RecordFile::previous() {
+  rt_.clear_error();
+  rt_.check_break();
+  if (!is_open() || data_.live_count() == 0 || sequence_ == Sequence::kNone) {
+    bof_ = true;
+    has_current_ = false;
+    rt_.set_error(kRecordNotAvailable);
+    return;
+  }
+  eof_ = bof_ = stay_forward_ = has_current_ = false;
+  bool ok = sequence_ == Sequence::kFile ? previous_in_file_order() : previous_in_key_order();
+  if (!ok) rt_.set_error(kRecordNotAvailable);
+}
+
+void RecordFile::skip(std::int32_t n) {
+  rt_.clear_error();
+  rt_.check_break();
+  if (!is_open() || sequence_ == Sequence::kNone) return;
+  if (data_.live_count() == 0) {
+    eof_ = bof_ = true;
+    return;
+  }
+  if (sequence_ == Sequence::kKey) {
+    KeyFile* key = sequence_key();
+    if (key == nullptr) return;
+    eof_ = bof_ = stay_forward_ = stay_back_ = false;
+    std::int64_t steps = n;
+    if (at_end_ || !key_position_.valid()) {
+      at_end_ = false;
+      std::uint32_t r = steps > 0 ? key->first(&key_position_) : key->last(&key_position_);
+      if (r == 0) {
+        eof_ = bof_ = true;
+        return;
+      }
+      if (steps > 0) --steps;
+    }
+    for (; steps > 0; --steps) {
+      if (key->next(&key_position_) == 0) {
+        at_end_ = eof_ = true;
+        break;
+      }
+    }
+    for (; steps < 0; ++steps) {
+      if (key->previous(&key_position_) == 0) {
+        at_end_ = bof_ = true;
+        break;
+      }
+    }
+    if (key_position_.record == key->header().last_record) eof_ = true;
+    if (key_position_.record == key->header().first_record) bof_ = true;
+    return;
+  }
+
+  // File order, over live slots.
+  const DataFileHeader& h = data_.header();
+  eof_ = bof_ = stay_forward_ = stay_back_ = false;
+  std::int64_t steps = n;
+  if (at_end_) {
+    at_end_ = false;
+    if (steps > 0) {
+      file_position_ = h.first_live;
+      --steps;
+    } else {
+      file_position_ = h.last_live;
+    }
+  }
+  for (; steps > 0; --steps) {
+    std::uint32_t m = file_position_ + 1;
+    while (m <= h.slot_count && (data_.read_status(m) & kSlotDeleted) != 0) ++m;
+    if (m > h.slot_count) {
+      at_end_ = eof_ = true;
+      break;
+    }
+    file_position_ = m;
+  }
+  for (; steps < 0; ++steps) {
+    std::uint32_t m = file_position_ - 1;
+    while (m >= 1 && (data_.read_status(m) & kSlotDeleted) != 0) --m;
+    if (m < 1) {
+      at_end_ = bof_ = true;
+      break;
+    }
+    file_position_ = m;
+  }
+  if (file_position_ == h.last_live) eof_ = true;
+  if (file_position_ == h.first_live) bof_ = true;
+}
+
+int RecordFile::eof() const {
+  if (!is_open() || data_.live_count() == 0) return 1;
+  return eof_ ? 1 : 0;
+}
+
+int RecordFile::bof() const {
+  if (!is_open() || data_.live_count() == 0) return 1;
+  return bof_ ? 1 : 0;
+}
+
+void RecordFile::get(std::uint32_t number) {
+  rt_.clear_error();
+  rt_.check_break();
+  has_current_ = false;
+  ensure_open("ERROR FROM GET");
+  if (data_.live_count() == 0 || number < 1 || number > data_.header().slot_count ||
+      !read_record(number)) {
+    rt_.set_error(kRecordNotFound);
+  }
+}
+
+void RecordFile::get_by_key(std::size_t k) {
+  rt_.clear_error();
+  rt_.check_break();
+  has_current_ = false;
+  check_key_number(k, "ERROR FROM GET");
+  ensure_open("ERROR FROM GET");
+  KeyFile* key = this->key(k);
+  std::vector<std::uint8_t> value = make_key_value(decl_.keys[k], record_.data());
+  KeyPosition found;
+  if (key == nullptr || key->entry_count() == 0 || key->find(value, &found) != FindResult::kFound ||
+      !read_entry(found.record)) {
+    rt_.set_error(kRecordNotFound);
+  }
+}
+
+// ------------------------------------------------------------------------------------
+// Writing
+
+void RecordFile::set_key_flags_after_change() {
+  KeyFile* key = sequence_key();
+  if (key == nullptr) return;
+  if (at_end_ || !key_position_.valid()) {
+    eof_ = bof_ = false;
+    return;
+  }
+  eof_ = key_position_.record == key->header().last_record;
+  bof_ = key_position_.record == key->header().first_record;
+}
+
+void RecordFile::add() {
+  rt_.clear_error();
+  rt_.check_break();
+  ensure_open("FILE SYSTEM ERROR IN ADD");
+  std::vector<std::vector<std::uint8_t>> values(decl_.keys.size());
+  for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
+    values[k] = make_key_value(decl_.keys[k], record_.data());
+    KeyFile* key = this->key(k);
+    const KeyDeclaration& kd = decl_.keys[k];
+    if (key == nullptr || kd.is_index() || kd.duplicates()) continue;
+    if (key_takes_value(kd, values[k].data()) && key->contains(values[k])) {
+      rt_.set_error(kDuplicateKey);
+      return;
+    }
+  }
+  std::uint32_t n = data_.add_slot(record_.data());
+  has_current_ = true;
+  current_ = n;
+  current_status_ = kSlotAdded;
+  data_.stamp_change();
+  data_.write_header();
+  for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
+    current_values_[k] = values[k];
+    KeyFile* key = this->key(k);
+    if (key == nullptr || decl_.keys[k].is_index()) continue;
+    key->insert(values[k], n);
+  }
+  set_key_flags_after_change();
+  data_.commit();
+}
+
+void RecordFile::put() {
+  rt_.clear_error();
+  rt_.check_break();
+  if (!is_open() || !has_current_ || (current_status_ & kSlotHeld) != 0) {
+    rt_.set_error(kRecordNotAvailable);
+    return;
+  }
+  std::vector<std::vector<std::uint8_t>> values(decl_.keys.size());
+  std::vector<bool> changed(decl_.keys.size(), false);
+  for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
+    values[k] = make_key_value(decl_.keys[k], record_.data());
+    const KeyDeclaration& kd = decl_.keys[k];
+    KeyFile* key = this->key(k);
+    if (key == nullptr || kd.is_index() || values[k] == current_values_[k]) continue;
+    changed[k] = true;
+    if (!kd.duplicates() && key_takes_value(kd, values[k].data()) && key->contains(values[k])) {
+      rt_.set_error(kDuplicateKey);
+      return;
+    }
+  }
+  current_status_ = data_.rewrite_slot(current_, current_status_, record_.data());
+  data_.stamp_change();
+  data_.write_header();
+  bool sequence_changed = false;
+  for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
+    if (!changed[k]) continue;
+    KeyFile* key = this->key(k);
+    // A position on the old entry stays where it was: the key walks on from there.
+    if (sequence_key() == key) sequence_changed = true;
+    key->remove(current_values_[k], current_);
+    key->insert(values[k], current_);
+    current_values_[k] = values[k];
+  }
+  if (sequence_changed) set_key_flags_after_change();
+  data_.commit();
+}
+
+void RecordFile::delete_() {
+  rt_.clear_error();
+  rt_.check_break();
+  if (!is_open() || !has_current_ || (current_status_ & (kSlotDeleted | kSlotHeld)) != 0) {
+    rt_.set_error(kRecordNotAvailable);
+    return;
+  }
+  data_.free_slot(current_, current_status_);
+  for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
+    KeyFile* key = this->key(k);
+    if (key == nullptr || decl_.keys[k].is_index()) continue;
+    // A position on this entry stays where it was: the next NEXT reads the entry that
+    // followed it and the next PREVIOUS the one that preceded it.
+    key->remove(current_values_[k], current_);
+  }
+  has_current_ = false;
+  current_status_ = 0;
+  data_.commit();
+}
+
+std::uint32_t RecordFile::pointer() const { return is_open() && has_current_ ? current_ : 0; }
+
+std::uint32_t RecordFile::records(std::size_t k) {
+  rt_.clear_error();
+  rt_.check_break();
+  check_key_number(k, "FILE SYSTEM ERROR IN RECORDS");
+  if (!is_open()) {
+    Status s = open_file(true);
+    if (!s) {
+      std::string full;
+      make_full_file_name(rt_.drives(), decl_.name.current(), &full);
+      stop(s.code(), full);
+    }
+  }
+  KeyFile* key = this->key(k);
+  return key == nullptr ? 0 : key->entry_count();
+}
+
+void RecordFile::buffer(double v) {
+  rt_.clear_error();
+  rt_.check_break();
+  if (!(v > 0)) return;
+  ensure_open("ERROR IN BUFFER");
+  data_.drop_read_ahead();
+  const DataFileHeader& h = data_.header();
+  if (h.slot_count == 0) return;
+  const double fit = std::floor(static_cast<double>(Storage::kBufferMemory) / h.slot_length);
+  double slots;
+  if (v <= 1) {
+    slots = std::floor(v * fit);
+  } else if (v <= 1000) {
+    slots = std::floor(v);
+  } else {
+    slots = std::floor(v / h.slot_length);
+  }
+  slots = std::min({slots, fit, static_cast<double>(h.slot_count)});
+  if (slots >= 1) data_.set_read_ahead(static_cast<std::uint32_t>(slots));
+}
+
+void RecordFile::free_buffer() {
+  rt_.clear_error();
+  data_.drop_read_ahead();
+}
+
+void RecordFile::pack() {
+  rt_.clear_error();
+  rt_.check_break();
+  ensure_open("ERROR IN PACK", /*with_keys=*/false);
+  for (auto& k : keys_) {
+    if (k) k->close();
+    k.reset();
+  }
+  data_.compact();
+  for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
+    const KeyDeclaration& kd = decl_.keys[k];
+    if (kd.is_index()) continue;
+    std::string path =
+        sibling_file_name(data_.path(), key_file_extension(static_cast<int>(k + 1), false));
+    build_key_file(rt_.drives(), data_, kd, path, sibling_file_name(data_.path(), kSortExtension),
+                   storage_.key_build_options,
+                   [this](std::uint16_t code, std::string_view text) { stop(code, text); });
+    std::unique_ptr<KeyFile> key = new_key_file();
+    if (Status s = key->open(path, kd); !s) stop(s.code(), "ERROR IN BUILD");
+    keys_[k] = std::move(key);
+  }
+  // Indexes that were built before keep their files.
+  for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
+    const KeyDeclaration& kd = decl_.keys[k];
+    if (!kd.is_index()) continue;
+    std::string path =
+        sibling_file_name(data_.path(), key_file_extension(static_cast<int>(k + 1), true));
+    std::unique_ptr<KeyFile> key = new_key_file();
+    if (key->open(path, kd)) keys_[k] = std::move(key);
+  }
+  reset_position_state();
+}
+
+void RecordFile::remove() {
+  rt_.clear_error();
+  rt_.check_break();
+  if (is_open()) {
+    rt_.set_error(kFileAlreadyOpen);
+    return;
+  }
+  std::string full;
+  if (Status s = make_full_file_name(rt_.drives(), decl_.name.current(), &full); !s) {
+    rt_.set_error(s.code());
+    return;
+  }
+  if (int err = rt_.drives().remove(full); err != 0) {
+    rt_.set_error(static_cast<std::uint16_t>(err));
+    return;
+  }
+  for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
+    const KeyDeclaration& kd = decl_.keys[k];
+    std::string path =
+        sibling_file_name(full, key_file_extension(static_cast<int>(k + 1), kd.is_index()));
+    int err = rt_.drives().remove(path);
+    // An index that was never built has no file to delete.
+    if (err == 2 && kd.is_index()) continue;
+    if (err != 0) {
+      rt_.set_error(static_cast<std::uint16_t>(err));
+      return;
+    }
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,33 @@
+#pragma once
+// The tallyutil commands over the application's files (see tallyutil_session.h for how
+// a file is recognised):
+//
+//   info FILE            the data file's header fields and each key file's header, as
+//                        "name: value" lines
+//   verify FILE          the structure checker over the data file and every key file;
+//                        each problem as "path: code MESSAGE: what"; exit 0 only when
+//                        everything is sound
+//   pack FILE            PACK: drops deleted slots, renumbers, rebuilds every key
+//   export FILE.REG      the register in date-key order as CSV on standard output
+//   import FILE.REG CSV  creates the register when it does not exist and ADDs every row;
+//                        a bad row is refused with its line number and nothing of it is
+//                        written; exit 0 only when every row was added
+//
+// Exit status: 0 success, 1 a problem with the file or its contents, 2 bad usage.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tw::tallyutil {
+
+int run_tallyutil(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+int info_command(const std::string& file, std::ostream& out, std::ostream& err);
+int verify_command(const std::string& file, std::ostream& out, std::ostream& err);
+int pack_command(const std::string& file, std::ostream& out, std::ostream& err);
+int export_command(const std::string& file, std::ostream& out, std::ostream& err);
+int import_command(const std::string& file, const std::string& csv_file, std::ostream& out,
+                   std::ostream& err);
+
+}  // namespace tw::tallyutil

@@ -1,0 +1,58 @@
+#pragma once
+// The register as CSV, for tallyutil export and import.
+//
+// Columns: date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark. The
+// date is YYYY-MM-DD; check number and type are integers; amounts have exactly two
+// decimals, a minus sign when negative and no separators; texts lose their trailing
+// blanks and are UTF-8 (the register holds PC characters, code page 437). Fields are
+// quoted (RFC 4180) only when they hold a comma, a quote, a line break or a leading
+// or trailing blank; rows end in CR LF. The reader takes LF or CR LF, quoted fields
+// with doubled quotes and line breaks, and skips empty lines.
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw::tallyutil {
+
+inline constexpr std::string_view kRegisterCsvHeader =
+    "date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark";
+inline constexpr std::size_t kRegisterCsvColumns = 8;
+
+struct CsvRow {
+  std::size_t line = 0;  // the line the row begins on, from 1
+  std::vector<std::string> fields;
+};
+
+class CsvReader {
+ public:
+  explicit CsvReader(std::istream& in) : in_(in) {}
+  // Reads the next row. Returns false at the end of the input, or when the row's quoting
+  // is broken (then *error says so and row->line names the row's first line).
+  bool next(CsvRow* row, std::string* error);
+
+ private:
+  int get();
+  std::istream& in_;
+  std::size_t line_ = 1;
+};
+
+// A field as written: quoted only where needed.
+std::string csv_field(std::string_view text);
+
+// The CSV row (without line end) of a register record (107 bytes).
+std::string register_csv_row(const std::uint8_t* record);
+
+// Fills a register record (107 bytes) from a row's fields. Returns "" on success, else
+// the reason the row is refused (wrong column count, bad date, bad number, amount out
+// of range, bad type, text too long or not in the PC character set); the record is
+// then unspecified.
+std::string register_record_from_csv(const std::vector<std::string>& fields, std::uint8_t* record);
+
+// True when the fields are the header line.
+bool is_register_csv_header(const std::vector<std::string>& fields);
+
+}  // namespace tw::tallyutil
