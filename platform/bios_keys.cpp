@@ -124,7 +124,7 @@ KeyEvent char_key(std::uint8_t c) {
   return key(scan_code_of(static_cast<char>(c)), c, 0);
 }
 
-std::optional<KeyEvent> ctrl_key(char c) {
+std::optional<KeyEvent> bios_ctrl_key(char c) {
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   if (c >= 'A' && c <= 'Z') {
     return key(scan_code_of(c), static_cast<std::uint8_t>(c - '@'), kShiftCtrl);
@@ -150,7 +150,7 @@ std::optional<KeyEvent> ctrl_key(char c) {
   }
 }
 
-std::optional<KeyEvent> alt_key(char c) {
+std::optional<KeyEvent> bios_alt_key(char c) {
   if (c >= '1' && c <= '9') return key(static_cast<std::uint8_t>(0x78 + (c - '1')), 0, kShiftAlt);
   switch (c) {
     case '0':

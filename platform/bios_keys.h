@@ -72,9 +72,9 @@ KeyEvent function_key(int n, Mod mods = Mod::kNone);
 KeyEvent char_key(std::uint8_t c);
 // Ctrl with a letter or one of [ \ ] 2 6 - (what Ctrl gives on a US keyboard);
 // nullopt for other characters.
-std::optional<KeyEvent> ctrl_key(char c);
+std::optional<KeyEvent> bios_ctrl_key(char c);
 // Alt with a letter, digit or one of - = [ ] ; ' ` \ , . / (the scan code, character 0).
-std::optional<KeyEvent> alt_key(char c);
+std::optional<KeyEvent> bios_alt_key(char c);
 // The scan code of the key that types c (either case), 0 when no key does.
 std::uint8_t scan_code_of(char c);
 

@@ -28,11 +28,11 @@ TEST(BiosKeysTest, WordsOfNamedKeys) {
       {"Shift+F10", function_key(10, Mod::kShift), 0x5D00},
       {"Ctrl+F12", function_key(12, Mod::kCtrl), 0x8A00},
       {"Alt+F11", function_key(11, Mod::kAlt), 0x8B00},
-      {"Ctrl+Z", ctrl_key('z'), 0x2C1A},
-      {"Ctrl+6", ctrl_key('6'), 0x071E},
-      {"Alt+0", alt_key('0'), 0x8100},
-      {"Alt+=", alt_key('='), 0x8300},
-      {"Alt+X", alt_key('x'), 0x2D00},
+      {"Ctrl+Z", bios_ctrl_key('z'), 0x2C1A},
+      {"Ctrl+6", bios_ctrl_key('6'), 0x071E},
+      {"Alt+0", bios_alt_key('0'), 0x8100},
+      {"Alt+=", bios_alt_key('='), 0x8300},
+      {"Alt+X", bios_alt_key('x'), 0x2D00},
       {"char ~", char_key('~'), 0x297E},
       {"char 0x82", char_key(0x82), 0x0082},
   };
@@ -41,7 +41,7 @@ TEST(BiosKeysTest, WordsOfNamedKeys) {
     EXPECT_EQ(c.key->bios_word(), c.word) << c.name;
   }
   EXPECT_FALSE(pc_key(PcKey::kHome, Mod::kCtrl | Mod::kAlt).has_value());
-  EXPECT_FALSE(ctrl_key('1').has_value());
+  EXPECT_FALSE(bios_ctrl_key('1').has_value());
 }
 
 TEST(BiosKeysTest, StandardServicesDropEnhancedOnlyKeys) {

@@ -185,10 +185,10 @@ std::optional<KeyEvent> KeyDecoder::from_code(long code, long mods_param) {
   if (code >= 33 && code <= 126) {
     char c = static_cast<char>(code);
     if (ctrl && alt) return std::nullopt;
-    if (ctrl) return ctrl_key(c);
+    if (ctrl) return bios_ctrl_key(c);
     if (alt) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      return alt_key(c);
+      return bios_alt_key(c);
     }
     if (has(mods, Mod::kShift) && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return char_key(static_cast<std::uint8_t>(c));

@@ -175,6 +175,24 @@ int CsvReader::get() {
 
 bool CsvReader::next(CsvRow* row, std::string* error) {
   error->clear();
+  if (line_ == 1 && !started_) {
+    started_ = true;
+    // A byte order mark some spreadsheets put first is not part of the text.
+    if (in_.peek() == 0xEF) {
+      in_.get();
+      if (in_.peek() == 0xBB) {
+        in_.get();
+        if (in_.peek() == 0xBF) {
+          in_.get();
+        } else {
+          in_.unget();
+          in_.unget();
+        }
+      } else {
+        in_.unget();
+      }
+    }
+  }
   for (;;) {
     row->line = line_;
     row->fields.clear();

@@ -7,7 +7,8 @@
 // blanks and are UTF-8 (the register holds PC characters, code page 437). Fields are
 // quoted (RFC 4180) only when they hold a comma, a quote, a line break or a leading
 // or trailing blank; rows end in CR LF. The reader takes LF or CR LF, quoted fields
-// with doubled quotes and line breaks, and skips empty lines.
+// with doubled quotes and line breaks, skips empty lines and a leading UTF-8 byte
+// order mark.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,7 @@ class CsvReader {
   int get();
   std::istream& in_;
   std::size_t line_ = 1;
+  bool started_ = false;
 };
 
 // A field as written: quoted only where needed.

@@ -55,13 +55,11 @@ enum KeyCode : std::uint16_t {
   kKeyShiftF1 = 3585,    // Shift+F1-F12: 3585-3596
 };
 
-// Internal linkage: platform/bios_keys.h declares tw::ctrl_key(char) and tw::alt_key(char)
-// returning BIOS keys, and a return type is not part of a function's linker name, so
-// two external definitions would be one symbol and a call could reach the other one.
-static constexpr std::uint16_t ctrl_key(char letter) {
+// The key codes of Ctrl and Alt with a key: ctrl_key('A') is 577, alt_key('P') 1104.
+constexpr std::uint16_t ctrl_key(char letter) {
   return static_cast<std::uint16_t>(kKeyCtrlBase + letter);
 }
-static constexpr std::uint16_t alt_key(char letter) {
+constexpr std::uint16_t alt_key(char letter) {
   return static_cast<std::uint16_t>(kKeyAltBase + letter);
 }
 

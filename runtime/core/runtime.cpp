@@ -168,6 +168,8 @@ void Runtime::restore_machine() {
     }
     console().set_cursor_shape(saved_shape_start_, saved_shape_end_);
     console().flush();
+    // The keyboard services return to the plain ones.
+    keyboard().set_enhanced(false);
     // Break state: a break pending at the end belongs to this run.
     platform_.break_flag().clear();
     // The critical-error prompt goes away with the run time.

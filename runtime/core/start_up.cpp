@@ -31,6 +31,8 @@ int run_program(Runtime& runtime, std::string_view command_tail,
       //     file is QUENTAR.DMP (halt_text.h). Values live in C++ variables, so there
       //     are no evaluation stacks to create.
       runtime.clear_error();
+      // Option E: the enhanced keyboard services deliver the grey keys and F11/F12.
+      runtime.keyboard().set_enhanced(runtime.options().enhanced_keyboard);
 
       // The procedure table is filled once the options are known.
       if (register_procedures) register_procedures(runtime);

@@ -56,6 +56,19 @@ TEST_F(ReportTest, PageBreaksWhenTheDetailWouldNotFit) {
   }
 }
 
+// A detail taller than the body breaks the page even at its top and is not split; the
+// footer after it has nothing to fill.
+TEST_F(ReportTest, DetailTallerThanTheBodyPrintsWholeAfterABreak) {
+  TestReport r(
+      {.body_length = 2, .header = "H\n\r\r", .footer = "F\n\r\r", .other = "a\n\rb\n\rc\n\r\r"},
+      LINE_NO, PAGE_NO);
+  report_open(runtime, r.report);
+  report_print(runtime, r.other);
+  report_close(runtime, r.report);
+  EXPECT_EQ(printed(), "H\n\r\r\r\n\nF\n\r\rH\n\r\ra\n\rb\n\rc\n\r\r\rF\n\r\r");
+  EXPECT_EQ(page_no(), 2);
+}
+
 TEST_F(ReportTest, ClosingAReportNeverOpenedPrintsNothing) {
   TestReport r({.body_length = 50, .header = "H\n\r\r", .footer = "F\n\r\r"}, LINE_NO, PAGE_NO);
   runtime.set_error(7);

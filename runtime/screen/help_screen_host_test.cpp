@@ -52,10 +52,12 @@ TEST(ScreenHelp, F1ThroughTheEngineHookShowsTheFieldTopic) {
 TEST(ScreenHelp, AcceptLoopHandsTheFieldOrScreenTopic) {
   screen_test::Rig rig;
   std::vector<std::uint8_t> bytes = help_test::build_help_file(
-      help_format::kSignatureB, {help_test::text_topic("FIELD", HelpFormat::kB, {"About field"}),
-                                 help_test::text_topic("SCREEN", HelpFormat::kB, {"About screen"})});
+      help_format::kSignatureB,
+      {help_test::text_topic("FIELD", HelpFormat::kB, {"About field"}),
+       help_test::text_topic("SCREEN", HelpFormat::kB, {"About screen"})});
   std::ofstream(rig.platform.root() + "/TALLYWK.HLP", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   ScreenHelp help(rig.runtime, rig.engine, HelpSearchPlaces{});
   help.help_set("TALLYWK.HLP", std::nullopt);
 

@@ -130,6 +130,10 @@ struct PictureRecord {
 class Picture final : public PictureCodec {
  public:
   constexpr explicit Picture(const PictureRecord& record) : record_(record) {}
+  constexpr Picture(const Picture&) = default;
+  constexpr Picture& operator=(const Picture&) = default;
+  // Spelled out so that constant initialization never waits for an implicit definition.
+  constexpr ~Picture() override {}
 
   const PictureRecord& record() const { return record_; }
   int length() const { return record_.length; }

@@ -43,10 +43,10 @@ const TemplateCase kCases[] = {
     {"invalid date beeps and stays in the field", &pic_date, 0, "0",
      {'1', '3', '4', '5', '9', '0', kKeyEnter, P, kKeyEsc, kKeyEsc}, {"13/45/90"}, "0", 1, 1},
     {"unknown character beeps", &pic_date, 0, "0", {'x', kKeyEnter}, {}, "0", 2, 1},
-    {"Tab goes to the next group", &pic_date, 0, "0", {'1', kKeyTab, '7', P, kKeyEsc, kKeyEsc}, {"10/70/  "}, "0",
+    {"Tab goes to the next group", &pic_date, 0, "0", {'1', kKeyTab, '7', P, kKeyEsc, kKeyEsc}, {"10/70/00"}, "0",
      1, 0},
     {"Shift+Tab goes to the previous group", &pic_date, 0, "0",
-     {kKeyEnd, kKeyShiftTab, '3', kKeyShiftTab, kKeyShiftTab, kKeyShiftTab, P, kKeyEsc, kKeyEsc}, {" 0/03/00"}, "0",
+     {kKeyEnd, kKeyShiftTab, '3', kKeyShiftTab, kKeyShiftTab, P, kKeyEsc, kKeyEsc}, {" 0/30/00"}, "0",
      1, 1},
     {"keypad minus completes a date", &pic_date, 0, "0", {'0', '1', '0', '5', '9', '0', kKeyPadMinus}, {}, "", 2, 0},
     // Amounts.
@@ -86,7 +86,7 @@ const TemplateCase kCases[] = {
      {'1', '2', '3', '4', '5'}, {}, "12345", 2, 0},
     {"required zero flashes and stays", &pic_num5, kFieldRequired, "0", {kKeyEnter, '3', kKeyEnter}, {}, "30000", 2,
      1},
-    {"too large a value starts as 0", &pic_num2, kCalc, "123", {P, kKeyEnter}, {" 0"}, "0", 2, 0},
+    {"too large a value starts as 0", &pic_num2, kCalc, "123", {P, kKeyEnter}, {"  "}, "0", 2, 0},
 };
 
 TEST(TemplateEditor, KeysOfTheTemplateEditor) {

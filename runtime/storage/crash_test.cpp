@@ -303,8 +303,10 @@ TEST(CrashSafety, KilledWritersLeaveFilesThatPackCures) {
       EXPECT_EQ(it->second, record) << "check number " << n << " differs";
     }
   }
-  // Most kills land inside a statement: the writer spends its time in them.
+  // Most kills land inside a statement (the writer spends its time in them), which is
+  // what the test is about.
   RecordProperty("kills_mid_statement", kills_mid_statement);
+  EXPECT_GT(kills_mid_statement, 0);
 }
 
 }  // namespace

@@ -263,8 +263,9 @@ TEST(KeyFileTest, RandomInsertsAndRemovalsMatchAModel) {
   if (const char* s = std::getenv("TALLYWICK_RANDOM_STEPS")) steps = std::atoi(s);
   struct Run {
     KeyDeclaration key;
-    int values;  // distinct values drawn from
-  } runs[] = {{testing::payee_key(0x70), 300}, {testing::date_key(), 50}};
+    int values;      // distinct values drawn from
+    int min_levels;  // the height the tree must reach on the way
+  } runs[] = {{testing::payee_key(0x70), 300, 3}, {testing::date_key(), 50, 2}};
   for (const Run& run : runs) {
     KeyFileFixture fx(run.key);
     fx.create_and_open();
@@ -272,8 +273,12 @@ TEST(KeyFileTest, RandomInsertsAndRemovalsMatchAModel) {
     std::multimap<std::pair<Bytes, std::uint32_t>, int> model;
     std::map<std::uint32_t, Bytes> value_of_record;
     std::uint32_t next_record = 1;
+    int max_levels = 0;
     for (int step = 0; step < steps; ++step) {
-      const bool add = value_of_record.empty() || rng() % 100 < 55;
+      // The tree grows in the first half and shrinks again in the second, so that
+      // splits and shifts and then zeroed nodes and root collapses all happen.
+      const unsigned add_percent = step < steps / 2 ? 65 : 35;
+      const bool add = value_of_record.empty() || rng() % 100 < add_percent;
       if (add) {
         const int v = static_cast<int>(rng() % run.values);
         Bytes value = run.key.components[0].type == FieldType::kString
@@ -290,6 +295,7 @@ TEST(KeyFileTest, RandomInsertsAndRemovalsMatchAModel) {
         model.erase(std::make_pair(it->second, it->first));
         value_of_record.erase(it);
       }
+      max_levels = std::max<int>(max_levels, fx.file().header().levels);
       KeyFileCheck check = fx.check();
       ASSERT_TRUE(check.ok()) << "step " << step << "\n" << describe(check.findings);
       ASSERT_EQ(check.entries.size(), model.size());
@@ -299,7 +305,7 @@ TEST(KeyFileTest, RandomInsertsAndRemovalsMatchAModel) {
         ++i;
       }
     }
-    EXPECT_GT(fx.file().header().levels, 1) << "the run should grow a tree";
+    EXPECT_GE(max_levels, run.min_levels) << "the run should grow a tree of several levels";
     // Walking backwards gives the model in reverse.
     std::vector<std::uint32_t> back;
     KeyPosition pos;
