@@ -85,7 +85,7 @@ TEST_F(StopScreenTest, KeysQuitContinueOrBeep) {
       {"Ctrl+Enter", {testing::ctrl_enter_key()}, "", std::nullopt, 0},
       {"Esc", {testing::esc_key()}, "", 0, 0},
       {"Ctrl+Esc", {testing::ctrl_esc_key()}, "", 0, 0},
-      {"Ctrl+Q", {*ctrl_key('Q')}, "", 0, 0},
+      {"Ctrl+Q", {*bios_ctrl_key('Q')}, "", 0, 0},
       {"other keys beep", {a, testing::letter_key('q'), testing::enter_key()}, "", std::nullopt, 2},
       {"beep off with /B", {a, testing::enter_key()}, "/B", std::nullopt, 0},
   };

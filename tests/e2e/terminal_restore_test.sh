@@ -8,52 +8,9 @@
 set -euo pipefail
 
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
-program="$build_dir/tallywick"
-[[ -x "$program" ]] || { echo "FAIL: $program not built"; exit 1; }
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+source "$(dirname "$0")/lib.sh"
 
-socket="tw-restore-$$-$RANDOM"
-work_dir=$(mktemp -d)
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  # The pane's processes may still be going away; try a few times.
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
-    rm -rf "$work_dir" 2>/dev/null && break
-    sleep 0.2
-  done
-}
-trap cleanup EXIT
-
-tm() { tmux -L "$socket" "$@"; }
-pane_text() { tm capture-pane -p -t tw; }
-fail() {
-  echo "FAIL: $*"
-  echo "---- pane ----"
-  pane_text || true
-  exit 1
-}
-
-# wait_for SECONDS COMMAND...: polls COMMAND every 0.1 s until it succeeds.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-# (The pane is read into a variable first: grep -q may stop reading early.)
-pane_has() { local text; text=$(pane_text) && grep -qF -- "$1" <<<"$text"; }
-pane_matches() { local text; text=$(pane_text) && grep -qE -- "$1" <<<"$text"; }
-pane_lacks() { local text; text=$(pane_text) && ! grep -qE -- "$1" <<<"$text"; }
-pane_flag_is() { [[ "$(tm display -p -t tw "#{$1}")" == "$2" ]]; }
-
-# A shell without rc files, 80 x 25, in the empty directory.
-tm -f /dev/null new-session -d -s tw -x 80 -y 25 -c "$work_dir" \
-  "env -i PATH=/usr/bin:/bin HOME=$work_dir HISTFILE=/dev/null TERM=screen PS1='tw\$ ' bash --norc --noprofile"
-tm set -s extended-keys on
-tm set -g status off
-wait_for 10 pane_has 'tw$' || fail "no shell prompt"
+new_shell
 
 # check_restored LABEL EXPECTED_EXIT: after the program ended.
 check_restored() {
@@ -71,14 +28,6 @@ check_restored() {
   wait_for 10 pane_has "ALIVE-42" || fail "$label: typed command not run"
   tm send-keys -t tw 'clear' Enter
   wait_for 10 pane_lacks "EXIT=[0-9]" || fail "$label: the shell did not clear the screen"
-}
-
-# start: runs the program; its process id lands in $work_dir/pid.
-start() {
-  rm -f "$work_dir/pid"
-  tm send-keys -t tw "bash -c 'echo \$\$ > pid; exec \"$program\"'; echo EXIT=\$?" Enter
-  wait_for 10 test -s "$work_dir/pid" || fail "program did not start"
-  wait_for 10 pane_flag_is alternate_on 1 || fail "program did not enter the alternate screen"
 }
 
 # 1. Ended from its own screens: a halt is answered with a key (the run ends with 255);
