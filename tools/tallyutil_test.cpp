@@ -268,7 +268,9 @@ TEST(TallyutilTest, CsvReaderTakesQuotingAndLineEnds) {
       {"\"x,y\",\"say \"\"hi\"\"\"\n", {{"x,y", "say \"hi\""}}},
       {"\"two\nlines\",z\n\nnext,\n", {{"two\nlines", "z"}, {"next", ""}}},
       {"last,row", {{"last", "row"}}},
-      {"\xEF\xBB\xBF" "a,b\n", {{"a", "b"}}},
+      {"\xEF\xBB\xBF"
+       "a,b\n",
+       {{"a", "b"}}},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.text);

@@ -28,16 +28,16 @@ struct CharScan {
   std::uint8_t lo, hi, scan;
 };
 constexpr CharScan kCharScan[] = {
-    {'1', '!', 0x02}, {'2', '@', 0x03}, {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
-    {'6', '^', 0x07}, {'7', '&', 0x08}, {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
-    {'-', '_', 0x0C}, {'=', '+', 0x0D}, {'q', 'Q', 0x10}, {'w', 'W', 0x11}, {'e', 'E', 0x12},
-    {'r', 'R', 0x13}, {'t', 'T', 0x14}, {'y', 'Y', 0x15}, {'u', 'U', 0x16}, {'i', 'I', 0x17},
-    {'o', 'O', 0x18}, {'p', 'P', 0x19}, {'[', '{', 0x1A}, {']', '}', 0x1B}, {'a', 'A', 0x1E},
-    {'s', 'S', 0x1F}, {'d', 'D', 0x20}, {'f', 'F', 0x21}, {'g', 'G', 0x22}, {'h', 'H', 0x23},
-    {'j', 'J', 0x24}, {'k', 'K', 0x25}, {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
+    {'1', '!', 0x02}, {'2', '@', 0x03},  {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
+    {'6', '^', 0x07}, {'7', '&', 0x08},  {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
+    {'-', '_', 0x0C}, {'=', '+', 0x0D},  {'q', 'Q', 0x10}, {'w', 'W', 0x11}, {'e', 'E', 0x12},
+    {'r', 'R', 0x13}, {'t', 'T', 0x14},  {'y', 'Y', 0x15}, {'u', 'U', 0x16}, {'i', 'I', 0x17},
+    {'o', 'O', 0x18}, {'p', 'P', 0x19},  {'[', '{', 0x1A}, {']', '}', 0x1B}, {'a', 'A', 0x1E},
+    {'s', 'S', 0x1F}, {'d', 'D', 0x20},  {'f', 'F', 0x21}, {'g', 'G', 0x22}, {'h', 'H', 0x23},
+    {'j', 'J', 0x24}, {'k', 'K', 0x25},  {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
     {'`', '~', 0x29}, {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
-    {'v', 'V', 0x2F}, {'b', 'B', 0x30}, {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
-    {'.', '>', 0x34}, {'/', '?', 0x35}, {' ', ' ', 0x39},
+    {'v', 'V', 0x2F}, {'b', 'B', 0x30},  {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
+    {'.', '>', 0x34}, {'/', '?', 0x35},  {' ', ' ', 0x39},
 };
 
 // The cursor and editing keys: plain scan code, its code, the Ctrl scan code and its
@@ -50,11 +50,16 @@ struct CursorPair {
   std::uint8_t alt_scan;
 };
 constexpr CursorPair kCursor[] = {
-    {0x47, kKeyHome, 0x77, kKeyCtrlHome, 0x97},   {0x48, kKeyUp, 0x8D, 0, 0x98},
-    {0x49, kKeyPgUp, 0x84, kKeyCtrlPgUp, 0x99},   {0x4B, kKeyLeft, 0x73, kKeyCtrlLeft, 0x9B},
-    {0x4D, kKeyRight, 0x74, kKeyCtrlRight, 0x9D}, {0x4F, kKeyEnd, 0x75, kKeyCtrlEnd, 0x9F},
-    {0x50, kKeyDown, 0x91, 0, 0xA0},              {0x51, kKeyPgDn, 0x76, kKeyCtrlPgDn, 0xA1},
-    {0x52, kKeyIns, 0x92, 0, 0xA2},               {0x53, kKeyDel, 0x93, 0, 0xA3},
+    {0x47, kKeyHome, 0x77, kKeyCtrlHome, 0x97},
+    {0x48, kKeyUp, 0x8D, 0, 0x98},
+    {0x49, kKeyPgUp, 0x84, kKeyCtrlPgUp, 0x99},
+    {0x4B, kKeyLeft, 0x73, kKeyCtrlLeft, 0x9B},
+    {0x4D, kKeyRight, 0x74, kKeyCtrlRight, 0x9D},
+    {0x4F, kKeyEnd, 0x75, kKeyCtrlEnd, 0x9F},
+    {0x50, kKeyDown, 0x91, 0, 0xA0},
+    {0x51, kKeyPgDn, 0x76, kKeyCtrlPgDn, 0xA1},
+    {0x52, kKeyIns, 0x92, 0, 0xA2},
+    {0x53, kKeyDel, 0x93, 0, 0xA3},
 };
 
 // Every pair is written here in any order; the table is sorted once at compile time.
@@ -201,19 +206,16 @@ struct ShiftSpecial {
   std::uint16_t with_ctrl;
 };
 constexpr ShiftSpecial kShiftSpecials[] = {
-    {w(0x01, 0x1B), kKeyShiftEsc, kKeyCtrlEsc},
-    {w(0x0E, 0x08), kKeyShiftBackspace, 0},
-    {w(0x1C, 0x0D), kKeyShiftEnter, 0},
-    {w(0x39, 0x20), kKeyShiftSpace, kKeyCtrlSpace},
-    {w(0x4A, 0x2D), kKeyShiftPadMinus, 0},
-    {w(0x4E, 0x2B), kKeyShiftPadPlus, 0},
+    {w(0x01, 0x1B), kKeyShiftEsc, kKeyCtrlEsc}, {w(0x0E, 0x08), kKeyShiftBackspace, 0},
+    {w(0x1C, 0x0D), kKeyShiftEnter, 0},         {w(0x39, 0x20), kKeyShiftSpace, kKeyCtrlSpace},
+    {w(0x4A, 0x2D), kKeyShiftPadMinus, 0},      {w(0x4E, 0x2B), kKeyShiftPadPlus, 0},
     {w(0xE0, 0x0D), kKeyShiftEnter, 0},
 };
 
 const KeyPair* find_pair(std::uint16_t word) {
   const KeyPair* end = kTable.data() + kPairs;
-  const KeyPair* it = std::lower_bound(kTable.data(), end, word,
-                                       [](const KeyPair& p, std::uint16_t v) { return p.word < v; });
+  const KeyPair* it = std::lower_bound(
+      kTable.data(), end, word, [](const KeyPair& p, std::uint16_t v) { return p.word < v; });
   return it != end && it->word == word ? it : nullptr;
 }
 
@@ -266,9 +268,12 @@ KeyEvent bios_key_for(std::uint16_t key_code) {
     std::uint16_t shift = 0;
     if (key_code >= kKeyCtrlBase && key_code < kKeyAltBase) shift = kShiftCtrl;
     if (key_code >= kKeyAltBase && key_code < kKeyF1) shift = kShiftAlt;
-    if (key_code >= kKeyShiftF1) shift = kShiftLeft;
-    else if (key_code >= kKeyAltF1) shift = kShiftAlt;
-    else if (key_code >= kKeyCtrlF1) shift = kShiftCtrl;
+    if (key_code >= kKeyShiftF1)
+      shift = kShiftLeft;
+    else if (key_code >= kKeyAltF1)
+      shift = kShiftAlt;
+    else if (key_code >= kKeyCtrlF1)
+      shift = kShiftCtrl;
     if (key_code == kKeyShiftTab) shift = kShiftLeft;
     if (key_code >= kKeyCtrlEsc && key_code <= kKeyCtrlPgDn) shift = kShiftCtrl;
     return KeyEvent{scan, ch, shift};

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-
 namespace tw {
 
 // What the standard keyboard services deliver for an enhanced word (the platform's key

@@ -28,14 +28,16 @@ ScreenEngine::Leave ScreenEngine::run_line_editor(OpenScreen& s, FieldState& f) 
   const bool upper = (e.flags & kFieldUpperCase) != 0;
   const bool numeric = e.variable.data && !e.variable.is_text() && !e.variable.picture;
   const int pic_len = e.picture->length();
-  const int len = std::max(1, e.variable.data && e.variable.is_text() ? static_cast<int>(e.variable.size) : pic_len);
+  const int len = std::max(
+      1, e.variable.data && e.variable.is_text() ? static_cast<int>(e.variable.size) : pic_len);
   const auto [row, col] = position(s, e);
   const int width = std::max(1, std::min({pic_len, len, 81 - col}));
 
   std::string entry_text = e.variable.data ? value_to_text(e.variable) : f.screen_value;
   entry_text.resize(static_cast<std::size_t>(len), ' ');
   if (upper) {
-    for (char& ch : entry_text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (char& ch : entry_text)
+      ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   }
   const std::uint8_t entry_attr = row >= 1 && row <= 25 && col >= 1 && col <= 80
                                       ? console_.at(row - 1, col - 1).attr
@@ -53,7 +55,9 @@ ScreenEngine::Leave ScreenEngine::run_line_editor(OpenScreen& s, FieldState& f) 
     return insert_mode_;
   };
   const auto draw = [&](std::uint8_t attr) {
-    write_run(row, col, std::string_view(text).substr(static_cast<std::size_t>(view), static_cast<std::size_t>(width)),
+    write_run(row, col,
+              std::string_view(text).substr(static_cast<std::size_t>(view),
+                                            static_cast<std::size_t>(width)),
               attr, false);
   };
   const auto last_nonblank_end = [&] {
@@ -86,7 +90,10 @@ ScreenEngine::Leave ScreenEngine::run_line_editor(OpenScreen& s, FieldState& f) 
         move_right(true);
         break;
       case kKeyLeft:
-        if (cur > 0) --cur; else beep();
+        if (cur > 0)
+          --cur;
+        else
+          beep();
         break;
       case kKeyHome:
         cur = cur == view ? 0 : view;
@@ -104,14 +111,20 @@ ScreenEngine::Leave ScreenEngine::run_line_editor(OpenScreen& s, FieldState& f) 
         }
         const int t = (cur / 8 + 1) * 8;
         if (t >= len) {
-          if (e.flags & kFieldCompleteWhenFull) done = true; else cur = len - 1;
+          if (e.flags & kFieldCompleteWhenFull)
+            done = true;
+          else
+            cur = len - 1;
         } else {
           cur = t;
         }
         break;
       }
       case kKeyShiftTab:
-        if (cur == 0) beep(); else cur = (cur - 1) / 8 * 8;
+        if (cur == 0)
+          beep();
+        else
+          cur = (cur - 1) / 8 * 8;
         break;
       case kKeyBackspace:
         if (cur == 0) break;
@@ -198,8 +211,8 @@ ScreenEngine::Leave ScreenEngine::run_line_editor(OpenScreen& s, FieldState& f) 
         }
         char ch = static_cast<char>(key);
         if (upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        if (numeric && !std::isdigit(static_cast<unsigned char>(ch)) && ch != '.' && ch != '-' && ch != 'e' &&
-            ch != 'E') {
+        if (numeric && !std::isdigit(static_cast<unsigned char>(ch)) && ch != '.' && ch != '-' &&
+            ch != 'e' && ch != 'E') {
           beep();
           break;
         }
@@ -217,7 +230,8 @@ ScreenEngine::Leave ScreenEngine::run_line_editor(OpenScreen& s, FieldState& f) 
         move_right(false);
       }
     }
-    if (done && result == Leave::kForwards && (e.flags & kFieldRequired) && !alert_completed_ && is_blank(text)) {
+    if (done && result == Leave::kForwards && (e.flags & kFieldRequired) && !alert_completed_ &&
+        is_blank(text)) {
       error_flash(row, col, width, s.highlight[ei]);
       done = false;
     }

@@ -27,7 +27,9 @@ void ScreenEngine::build_menu_links(OpenScreen& s, FieldState& f) {
 }
 
 bool ScreenEngine::entry_hidden(const OpenScreen& s, const FieldState& f, int entry) const {
-  const Element& e = s.screen->elements[static_cast<std::size_t>(f.entries[static_cast<std::size_t>(entry)].element)];
+  const Element& e =
+      s.screen
+          ->elements[static_cast<std::size_t>(f.entries[static_cast<std::size_t>(entry)].element)];
   const auto [r, c] = position(s, e);
   return area_blank(r, c, 1, std::max(1, element_length(s, e)));
 }
@@ -38,7 +40,8 @@ ScreenEngine::Leave ScreenEngine::run_menu(OpenScreen& s, FieldState& f) {
   if (n == 0) return Leave::kForwards;
   const bool wrap = (menu.flags & kFieldWrap) != 0;
   const auto entry_element = [&](int k) -> const Element& {
-    return s.screen->elements[static_cast<std::size_t>(f.entries[static_cast<std::size_t>(k)].element)];
+    return s.screen
+        ->elements[static_cast<std::size_t>(f.entries[static_cast<std::size_t>(k)].element)];
   };
   const auto hidden = [&](int k) { return entry_hidden(s, f, k); };
 
@@ -56,7 +59,8 @@ ScreenEngine::Leave ScreenEngine::run_menu(OpenScreen& s, FieldState& f) {
   // The entry reached by following one kind of link, passing over hidden entries.
   const auto follow = [&](int from, int MenuEntry::*link) {
     int k = f.entries[static_cast<std::size_t>(from)].*link;
-    for (int guard = 0; k >= 0 && hidden(k) && guard < n; ++guard) k = f.entries[static_cast<std::size_t>(k)].*link;
+    for (int guard = 0; k >= 0 && hidden(k) && guard < n; ++guard)
+      k = f.entries[static_cast<std::size_t>(k)].*link;
     return k >= 0 && !hidden(k) && k != from ? k : -1;
   };
   const auto next_in_order = [&](int from, int step) {
@@ -92,7 +96,8 @@ ScreenEngine::Leave ScreenEngine::run_menu(OpenScreen& s, FieldState& f) {
   };
 
   while (true) {
-    const std::size_t ei = static_cast<std::size_t>(f.entries[static_cast<std::size_t>(cur)].element);
+    const std::size_t ei =
+        static_cast<std::size_t>(f.entries[static_cast<std::size_t>(cur)].element);
     const Element& entry = s.screen->elements[ei];
     const auto [r, c] = position(s, entry);
     const int len = std::max(1, element_length(s, entry));

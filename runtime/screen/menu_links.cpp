@@ -43,17 +43,21 @@ std::vector<MenuLinks> build_menu_links(const std::vector<MenuEntryPlace>& p, bo
 
     // Along the row.
     const auto same_row = [&](int i) { return at(i).row == e.row; };
-    l.right = pick(p, s, [&](int i) { return same_row(i) && at(i).col > e.col; },
-                   [&](int a, int b) { return at(a).col < at(b).col; });
+    l.right = pick(
+        p, s, [&](int i) { return same_row(i) && at(i).col > e.col; },
+        [&](int a, int b) { return at(a).col < at(b).col; });
     if (l.right < 0) {
-      l.right = pick(p, s, [&](int i) { return same_row(i) && at(i).col < e.col; },
-                     [&](int a, int b) { return at(a).col < at(b).col; });
+      l.right = pick(
+          p, s, [&](int i) { return same_row(i) && at(i).col < e.col; },
+          [&](int a, int b) { return at(a).col < at(b).col; });
     }
-    l.left = pick(p, s, [&](int i) { return same_row(i) && at(i).col < e.col; },
-                  [&](int a, int b) { return at(a).col > at(b).col; });
+    l.left = pick(
+        p, s, [&](int i) { return same_row(i) && at(i).col < e.col; },
+        [&](int a, int b) { return at(a).col > at(b).col; });
     if (l.left < 0) {
-      l.left = pick(p, s, [&](int i) { return same_row(i) && at(i).col > e.col; },
-                    [&](int a, int b) { return at(a).col > at(b).col; });
+      l.left = pick(
+          p, s, [&](int i) { return same_row(i) && at(i).col > e.col; },
+          [&](int a, int b) { return at(a).col > at(b).col; });
     }
 
     // Up and down among the overlapping entries.
@@ -69,24 +73,40 @@ std::vector<MenuLinks> build_menu_links(const std::vector<MenuEntryPlace>& p, bo
       if (col_dist(a) != col_dist(b)) return col_dist(a) < col_dist(b);
       return at(a).col > at(b).col;
     };
-    l.up = pick(p, s, [&](int i) { return at(i).row < e.row && overlaps(e, at(i)); }, up_better);
+    l.up = pick(
+        p, s, [&](int i) { return at(i).row < e.row && overlaps(e, at(i)); }, up_better);
     if (l.up < 0 && wrap) {
       // From the top row Up reaches the bottom-most overlapping entry.
-      l.up = pick(p, s, [&](int i) { return at(i).row > e.row && overlaps(e, at(i)); }, up_better);
+      l.up = pick(
+          p, s, [&](int i) { return at(i).row > e.row && overlaps(e, at(i)); }, up_better);
     }
-    l.down = pick(p, s, [&](int i) { return at(i).row > e.row && overlaps(e, at(i)); }, down_better);
+    l.down = pick(
+        p, s, [&](int i) { return at(i).row > e.row && overlaps(e, at(i)); }, down_better);
     if (l.down < 0 && wrap) {
       // From the bottom row Down reaches the top-most overlapping entry.
-      l.down = pick(p, s, [&](int i) { return at(i).row < e.row && overlaps(e, at(i)); }, down_better);
+      l.down = pick(
+          p, s, [&](int i) { return at(i).row < e.row && overlaps(e, at(i)); }, down_better);
     }
 
     // The weighted distance where a direction has nothing yet.
-    if (l.up < 0) l.up = pick(p, s, [&](int i) { return at(i).row < e.row; }, nearer_weighted);
-    if (l.down < 0) l.down = pick(p, s, [&](int i) { return at(i).row > e.row; }, nearer_weighted);
-    if (l.left < 0) l.left = pick(p, s, [&](int i) { return at(i).col < e.col; }, nearer_weighted);
-    if (l.right < 0) l.right = pick(p, s, [&](int i) { return at(i).col > e.col; }, nearer_weighted);
-    if (l.left < 0) l.left = pick(p, s, [](int) { return true; }, nearer_weighted);
-    if (l.right < 0) l.right = pick(p, s, [](int) { return true; }, nearer_weighted);
+    if (l.up < 0)
+      l.up = pick(
+          p, s, [&](int i) { return at(i).row < e.row; }, nearer_weighted);
+    if (l.down < 0)
+      l.down = pick(
+          p, s, [&](int i) { return at(i).row > e.row; }, nearer_weighted);
+    if (l.left < 0)
+      l.left = pick(
+          p, s, [&](int i) { return at(i).col < e.col; }, nearer_weighted);
+    if (l.right < 0)
+      l.right = pick(
+          p, s, [&](int i) { return at(i).col > e.col; }, nearer_weighted);
+    if (l.left < 0)
+      l.left = pick(
+          p, s, [](int) { return true; }, nearer_weighted);
+    if (l.right < 0)
+      l.right = pick(
+          p, s, [](int) { return true; }, nearer_weighted);
   }
   return links;
 }

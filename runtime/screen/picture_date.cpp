@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "runtime/screen/picture_calendar.h"
+#include "runtime/core/day_number.h"
 #include "runtime/screen/picture_rules.h"
 
 namespace tw::picture_rules {
@@ -70,7 +70,7 @@ std::string format_date(std::string_view value_text, const Picture& picture, For
   std::string text = template_text(picture);
   if (day_number < kFirstDayNumber || day_number > kLastDayNumber) return text;
 
-  CalendarDate d = calendar_date_of(static_cast<std::int32_t>(day_number));
+  CivilDate d = civil_date(static_cast<std::int32_t>(day_number));
   std::int64_t y = d.year, m = d.month, day = d.day, yy = d.year % 100;
   std::int64_t composed = 0;
   const char* name = nullptr;
@@ -201,7 +201,7 @@ std::string deformat_date(std::string_view shown, const Picture& picture) {
   // Two-digit years: 50 to 99 are 1950 to 1999, 00 to 49 are 2000 to 2049.
   if (year < 100) year += year < kTwoDigitYearPivot ? 2000 : 1900;
   return std::to_string(
-      calendar_day_number(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)));
+      day_number(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)));
 }
 
 }  // namespace tw::picture_rules

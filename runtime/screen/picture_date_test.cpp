@@ -3,7 +3,7 @@
 #include <string>
 
 #include "runtime/screen/picture.h"
-#include "runtime/screen/picture_calendar.h"
+#include "runtime/core/day_number.h"
 #include "runtime/screen/picture_catalogue.h"
 #include "runtime/screen/picture_test_pictures.h"
 
@@ -12,41 +12,12 @@ namespace {
 
 using testing::picture_from_template;
 
-std::string day(int y, int m, int d) { return std::to_string(calendar_day_number(y, m, d)); }
+std::string day(int y, int m, int d) { return std::to_string(day_number(y, m, d)); }
 
 Picture date_picture(std::string_view tmpl, int format, char separator = '/') {
   return picture_from_template(tmpl, {.class_byte = 0x12,
                                       .integer_digits = static_cast<std::uint8_t>(format),
                                       .decimal_digits = static_cast<std::uint8_t>(separator)});
-}
-
-TEST(PictureCalendar, DayNumbersOfKnownDates) {
-  EXPECT_EQ(calendar_day_number(1801, 1, 1), 4);
-  EXPECT_EQ(calendar_day_number(1901, 1, 1), 36528);
-  EXPECT_EQ(calendar_day_number(2099, 12, 31), 109211);
-  EXPECT_EQ(calendar_day_number(1900, 2, 29), 0);
-  EXPECT_EQ(calendar_day_number(2000, 2, 29), calendar_day_number(2000, 3, 1) - 1);
-  EXPECT_EQ(calendar_day_number(1800, 12, 31), 0);
-  EXPECT_EQ(calendar_day_number(2100, 1, 1), 0);
-  EXPECT_EQ(calendar_day_number(1990, 13, 1), 0);
-}
-
-// Every valid day number names the day after the one before it.
-TEST(PictureCalendar, EveryDayFollowsTheDayBefore) {
-  CalendarDate previous = calendar_date_of(kFirstDayNumber);
-  ASSERT_EQ(previous.year, 1801);
-  for (std::int32_t n = kFirstDayNumber + 1; n <= kLastDayNumber; ++n) {
-    CalendarDate d = calendar_date_of(n);
-    ASSERT_TRUE(calendar_date_valid(d.year, d.month, d.day)) << n;
-    bool next_day =
-        d.year == previous.year && d.month == previous.month && d.day == previous.day + 1;
-    bool next_month = d.year == previous.year && d.month == previous.month + 1 && d.day == 1;
-    bool next_year = d.year == previous.year + 1 && d.month == 1 && d.day == 1;
-    ASSERT_TRUE(next_day || next_month || next_year) << n;
-    ASSERT_EQ(calendar_day_number(d.year, d.month, d.day), n);
-    previous = d;
-  }
-  EXPECT_EQ(previous.year, 2099);
 }
 
 struct DateCase {

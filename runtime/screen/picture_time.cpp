@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "runtime/screen/picture_calendar.h"
+#include "runtime/core/day_number.h"
 #include "runtime/screen/picture_rules.h"
 
 namespace tw::picture_rules {
@@ -16,7 +16,7 @@ std::string format_time(std::string_view value_text, const Picture& picture, For
     return std::string(static_cast<std::size_t>(picture.length()), ' ');
   }
   std::string text = template_text(picture);
-  if (value < 1 || value > kLastTimeValue) return text;
+  if (value < 1 || value > kLastTime) return text;
 
   std::int64_t t = value - 1;
   std::int64_t hours = t / 360000, minutes = t / 6000 % 60, seconds = t / 100 % 60;

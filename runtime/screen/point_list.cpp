@@ -134,7 +134,8 @@ ScreenEngine::Leave ScreenEngine::run_point_list(OpenScreen& s, FieldState& f, b
       continue;
     }
     std::uint16_t move_key = key;
-    if (rows == 1 && (key == kKeyUp || key == kKeyDown)) move_key = key == kKeyUp ? kKeyShiftTab : kKeyTab;
+    if (rows == 1 && (key == kKeyUp || key == kKeyDown))
+      move_key = key == kKeyUp ? kKeyShiftTab : kKeyTab;
     int m = n;
     for (int guard = 0; guard <= 2 * total + 2; ++guard) {
       const Step st = step(m, move_key, rows, cols, wrap);
@@ -145,8 +146,9 @@ ScreenEngine::Leave ScreenEngine::run_point_list(OpenScreen& s, FieldState& f, b
       if (st.move == Move::kBackwards) return Leave::kBackwards;
       if (st.n == m) {
         // A move that goes nowhere (one row or one column) runs on in order.
-        move_key = (move_key == kKeyUp || move_key == kKeyLeft || move_key == kKeyShiftTab) ? kKeyShiftTab
-                                                                                              : kKeyTab;
+        move_key = (move_key == kKeyUp || move_key == kKeyLeft || move_key == kKeyShiftTab)
+                       ? kKeyShiftTab
+                       : kKeyTab;
         continue;
       }
       m = st.n;

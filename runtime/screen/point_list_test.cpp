@@ -19,12 +19,27 @@ struct ListScreen {
   Long index;
   Screen screen(int rows, int cols, std::uint16_t flags) {
     return Screen{.elements = {{.kind = ElementKind::kEntryField, .row = 6, .col = 2},
-                               {.kind = ElementKind::kRepeat, .row = 6, .col = 2, .repeat = 1,
-                                .rows = static_cast<std::uint8_t>(rows), .cols = static_cast<std::uint8_t>(cols),
-                                .row_step = 2, .col_step = 30, .index = index.ref(), .first_field = 2,
-                                .last_field = 2, .referring = 1},
-                               {.kind = ElementKind::kPointList, .flags = flags, .row = 6, .col = 2, .repeat = 1,
-                                .height = 2, .width = 20, .highlight = 0x70, .variable = index.ref()}}};
+                               {.kind = ElementKind::kRepeat,
+                                .row = 6,
+                                .col = 2,
+                                .repeat = 1,
+                                .rows = static_cast<std::uint8_t>(rows),
+                                .cols = static_cast<std::uint8_t>(cols),
+                                .row_step = 2,
+                                .col_step = 30,
+                                .index = index.ref(),
+                                .first_field = 2,
+                                .last_field = 2,
+                                .referring = 1},
+                               {.kind = ElementKind::kPointList,
+                                .flags = flags,
+                                .row = 6,
+                                .col = 2,
+                                .repeat = 1,
+                                .height = 2,
+                                .width = 20,
+                                .highlight = 0x70,
+                                .variable = index.ref()}}};
   }
 };
 
@@ -61,7 +76,14 @@ const ListCase kGridCases[] = {
     {"Tab after the last leaves", 0, 6, {kKeyTab}, 2, 6, 0, 0},
     {"Tab after the last wraps with the flag", kFieldWrap, 6, {kKeyTab, kKeyEnter}, 2, 1, 1, 0},
     {"Shift+Tab before the first leaves backwards", 0, 1, {kKeyShiftTab}, 1, 1, 0, 0},
-    {"Shift+Tab before the first wraps with the flag", kFieldWrap, 1, {kKeyShiftTab, kKeyEnter}, 2, 6, 6, 0},
+    {"Shift+Tab before the first wraps with the flag",
+     kFieldWrap,
+     1,
+     {kKeyShiftTab, kKeyEnter},
+     2,
+     6,
+     6,
+     0},
     {"Home and End", 0, 3, {kKeyEnd, kKeyHome, kKeyDown, kKeyEnter}, 2, 2, 2, 0},
     {"PgDn leaves with the row chosen", 0, 5, {kKeyPgDn}, 2, 5, 5, 0},
     {"PgUp", 0, 2, {kKeyPgUp}, 2, 2, 2, 0},
@@ -112,11 +134,12 @@ TEST(PointList, EmptyRowsAtTheBottomOfTheList) {
   list.index.set(3);
   // The bar covers the instance's two rows in the highlight attribute.
   std::vector<std::uint8_t> seen;
-  rig.engine.set_help_hook(HelpHook{.key_filter = [&](std::uint16_t) {
-                                      seen = {rig.attr_at(10, 2), rig.attr_at(11, 21), rig.attr_at(11, 22),
-                                              rig.attr_at(8, 2)};
-                                      return std::uint16_t{0};
-                                    },
+  rig.engine.set_help_hook(HelpHook{.key_filter =
+                                        [&](std::uint16_t) {
+                                          seen = {rig.attr_at(10, 2), rig.attr_at(11, 21),
+                                                  rig.attr_at(11, 22), rig.attr_at(8, 2)};
+                                          return std::uint16_t{0};
+                                        },
                                     .default_topic = "LIST"});
   rig.keys({kKeyF1, kKeyDown});
   EXPECT_EQ(rig.engine.accept_field(), 2);

@@ -137,12 +137,14 @@ std::string ScreenEngine::current_help_topic() const {
 
 void ScreenEngine::set_active_topic(std::string_view field_topic) {
   active_topic_ = std::string(field_topic);
-  if (help_.set_topic) help_.set_topic(field_topic, top() ? std::string_view(top()->help_topic) : "");
+  if (help_.set_topic)
+    help_.set_topic(field_topic, top() ? std::string_view(top()->help_topic) : "");
 }
 
 void ScreenEngine::show_no_help_box() {
   const Console::Cells saved = console_.cells();
-  const std::uint8_t shape_start = console_.cursor_shape_start(), shape_end = console_.cursor_shape_end();
+  const std::uint8_t shape_start = console_.cursor_shape_start(),
+                     shape_end = console_.cursor_shape_end();
   constexpr std::uint8_t kAttr = 0x4F;  // bright white on red, the run time's message colours
   constexpr int kTop = 9, kLeft = 20, kWidth = 40;
   std::string line(kWidth, '\xCD');
@@ -165,7 +167,8 @@ void ScreenEngine::show_no_help_box() {
   console_.set_cursor_shape(shape_start, shape_end);
 }
 
-// --- Sound, alert keys, idle procedure --------------------------------------------------------------
+// --- Sound, alert keys, idle procedure
+// --------------------------------------------------------------
 
 void ScreenEngine::beep(std::optional<int> frequency, std::optional<int> duration) {
   const int hz = frequency.value_or(150);
@@ -183,7 +186,8 @@ void ScreenEngine::beep(std::optional<int> frequency, std::optional<int> duratio
   while (clock.ticks() - start < ticks) clock.sleep_ms(10);
 }
 
-void ScreenEngine::set_alert_keys(std::optional<std::uint16_t> key, std::optional<std::uint16_t> last) {
+void ScreenEngine::set_alert_keys(std::optional<std::uint16_t> key,
+                                  std::optional<std::uint16_t> last) {
   if (!key && !last) {
     alerts_.clear();
     return;
@@ -194,7 +198,8 @@ void ScreenEngine::set_alert_keys(std::optional<std::uint16_t> key, std::optiona
   alerts_.push_back(KeyRange{std::min(a, b), std::max(a, b)});
 }
 
-void ScreenEngine::set_idle_procedure(std::optional<std::string> procedure, std::optional<int> seconds) {
+void ScreenEngine::set_idle_procedure(std::optional<std::string> procedure,
+                                      std::optional<int> seconds) {
   if (!procedure && !seconds) {
     idle_procedure_.clear();
     return;
@@ -204,7 +209,8 @@ void ScreenEngine::set_idle_procedure(std::optional<std::string> procedure, std:
   idle_interval_ = std::max<std::uint32_t>(idle_interval_, 18);
 }
 
-// --- Field numbers -----------------------------------------------------------------------------------
+// --- Field numbers
+// -----------------------------------------------------------------------------------
 
 int ScreenEngine::resolve_field(const OpenScreen& s, int number) const {
   if (number > 0) return number;
@@ -230,10 +236,12 @@ std::optional<ScreenEngine::FieldInfo> ScreenEngine::field_info(int field) const
   const OpenScreen* s = top();
   if (!s || field < 1 || field > static_cast<int>(s->fields.size())) return std::nullopt;
   const FieldState& f = s->fields[static_cast<std::size_t>(field - 1)];
-  return FieldInfo{&s->screen->elements[static_cast<std::size_t>(f.element)], f.entered, f.screen_value};
+  return FieldInfo{&s->screen->elements[static_cast<std::size_t>(f.element)], f.entered,
+                   f.screen_value};
 }
 
-// --- The accept loop ------------------------------------------------------------------------------------
+// --- The accept loop
+// ------------------------------------------------------------------------------------
 
 int ScreenEngine::accept_field() {
   OpenScreen* s = top();
@@ -302,10 +310,12 @@ int ScreenEngine::accept_field() {
     }
     int g = f;
     while (true) {
-      const Element& ge = els[static_cast<std::size_t>(s->fields[static_cast<std::size_t>(g - 1)].element)];
+      const Element& ge =
+          els[static_cast<std::size_t>(s->fields[static_cast<std::size_t>(g - 1)].element)];
       const Element* grep = repeat_of(*s, ge);
-      if (grep && ge.kind != ElementKind::kPointList && grep->first_field == g && grep->index.data &&
-          value_to_long(grep->index) > 1 && grep->last_field >= 1 && grep->last_field <= count) {
+      if (grep && ge.kind != ElementKind::kPointList && grep->first_field == g &&
+          grep->index.data && value_to_long(grep->index) > 1 && grep->last_field >= 1 &&
+          grep->last_field <= count) {
         assign_long(grep->index, value_to_long(grep->index) - 1);
         g = grep->last_field;
         break;
@@ -316,7 +326,7 @@ int ScreenEngine::accept_field() {
         if (f == 1) beep();
         break;
       }
-      if (s->fields[static_cast<std::size_t>(g - 1)].entered) break;
+      break;
     }
     s->current = g;
   }
@@ -351,7 +361,8 @@ ScreenEngine::Leave ScreenEngine::run_field(OpenScreen& s, int number) {
   return run_template_editor(s, f);
 }
 
-// --- Key fields ----------------------------------------------------------------------------------------------
+// --- Key fields
+// ----------------------------------------------------------------------------------------------
 
 ScreenEngine::Leave ScreenEngine::run_key_field(OpenScreen& s, FieldState& f) {
   const std::size_t i = static_cast<std::size_t>(f.element);
@@ -364,11 +375,13 @@ ScreenEngine::Leave ScreenEngine::run_key_field(OpenScreen& s, FieldState& f) {
   }
   write_run(r, c, text, s.normal[i], false);
   const std::uint16_t key = read_key();
-  for (std::size_t k = 0; k < saved.size(); ++k) console_.at(r - 1, c + static_cast<int>(k) - 1) = saved[k];
+  for (std::size_t k = 0; k < saved.size(); ++k)
+    console_.at(r - 1, c + static_cast<int>(k) - 1) = saved[k];
   return key == kKeyEsc || key == kKeyUp ? Leave::kBackwards : Leave::kForwards;
 }
 
-// --- The error flash ------------------------------------------------------------------------------------------
+// --- The error flash
+// ------------------------------------------------------------------------------------------
 
 void ScreenEngine::error_flash(int row, int col, int width, std::uint8_t attr) {
   beep();
@@ -391,7 +404,8 @@ void ScreenEngine::error_flash(int row, int col, int width, std::uint8_t attr) {
   }
 }
 
-// --- Field operations of the program ------------------------------------------------------------------------
+// --- Field operations of the program
+// ------------------------------------------------------------------------
 
 void ScreenEngine::for_fields(std::optional<int> first, std::optional<int> last,
                               const std::function<void(OpenScreen&, FieldState&, int)>& action) {
@@ -484,13 +498,15 @@ void ScreenEngine::erase_fields(std::optional<int> first, std::optional<int> las
       const std::string blanks(e.width, ' ');
       for (int n = 1; n <= instances; ++n) {
         const auto [r, c] = position(s, e, n);
-        for (int k = 0; k < std::max<int>(1, e.height); ++k) write_run(r + k, c, blanks, std::nullopt, false);
+        for (int k = 0; k < std::max<int>(1, e.height); ++k)
+          write_run(r + k, c, blanks, std::nullopt, false);
       }
       return;
     }
     const int width = e.kind == ElementKind::kMenuField ? 0 : element_length(s, e);
     const auto [r, c] = position(s, e);
-    write_run(r, c, std::string(static_cast<std::size_t>(std::max(0, width)), ' '), std::nullopt, false);
+    write_run(r, c, std::string(static_cast<std::size_t>(std::max(0, width)), ' '), std::nullopt,
+              false);
     f.screen_value.assign(static_cast<std::size_t>(std::max(0, width)), ' ');
     f.has_value = true;
     if (e.variable.data) clear_value(e.variable);

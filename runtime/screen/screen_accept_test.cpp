@@ -27,12 +27,24 @@ class FormTest : public ScreenTest {
   Screen form{.colour = 0x17,
               .elements = {
                   {.kind = ElementKind::kEntryField, .row = 2, .col = 2},
-                  {.kind = ElementKind::kEntryField, .row = 3, .col = 10, .highlight = 0x70, .picture = &kStr8,
+                  {.kind = ElementKind::kEntryField,
+                   .row = 3,
+                   .col = 10,
+                   .highlight = 0x70,
+                   .picture = &kStr8,
                    .variable = name.ref()},
-                  {.kind = ElementKind::kEntryField, .row = 4, .col = 10, .highlight = 0x70, .picture = &pic_date,
+                  {.kind = ElementKind::kEntryField,
+                   .row = 4,
+                   .col = 10,
+                   .highlight = 0x70,
+                   .picture = &pic_date,
                    .variable = date.ref()},
-                  {.kind = ElementKind::kEntryField, .row = 5, .col = 10, .highlight = 0x70,
-                   .picture = &pic_amount_9, .variable = amount.ref()},
+                  {.kind = ElementKind::kEntryField,
+                   .row = 5,
+                   .col = 10,
+                   .highlight = 0x70,
+                   .picture = &pic_amount_9,
+                   .variable = amount.ref()},
               }};
 };
 
@@ -151,7 +163,8 @@ TEST_F(FormTest, AlertKeysEndTheFieldAndKeepOnlySixteenRanges) {
   engine.open_screen(form);
   engine.set_alert_keys(kKeyCtrlEsc);
   engine.set_alert_keys(alt_key('Z'), alt_key('A'));  // a range, in either order
-  for (int i = 0; i < 15; ++i) engine.set_alert_keys(static_cast<std::uint16_t>('a' + i));  // 17 in all
+  for (int i = 0; i < 15; ++i)
+    engine.set_alert_keys(static_cast<std::uint16_t>('a' + i));  // 17 in all
   EXPECT_EQ(engine.accept_field(), 1);
   keys({'X', 'o', 'n'});  // 'n' (the 16th range) ends the field; 'o' (the 17th) is text
   EXPECT_EQ(engine.accept_field(), 2);
@@ -175,11 +188,28 @@ TEST_F(ScreenTest, RepeatedFieldGroupRunsOncePerInstance) {
   Long qty;
   const Screen s{.elements = {
                      {.kind = ElementKind::kEntryField, .row = 1, .col = 1},
-                     {.kind = ElementKind::kRepeat, .row = 3, .col = 1, .repeat = 1, .rows = 3, .cols = 1,
-                      .row_step = 1, .index = index.ref(), .first_field = 2, .last_field = 3, .referring = 2},
-                     {.kind = ElementKind::kEntryField, .row = 3, .col = 1, .repeat = 1,
-                      .picture = &kStr8, .variable = code.ref()},
-                     {.kind = ElementKind::kEntryField, .row = 3, .col = 10, .repeat = 1, .picture = &pic_num5,
+                     {.kind = ElementKind::kRepeat,
+                      .row = 3,
+                      .col = 1,
+                      .repeat = 1,
+                      .rows = 3,
+                      .cols = 1,
+                      .row_step = 1,
+                      .index = index.ref(),
+                      .first_field = 2,
+                      .last_field = 3,
+                      .referring = 2},
+                     {.kind = ElementKind::kEntryField,
+                      .row = 3,
+                      .col = 1,
+                      .repeat = 1,
+                      .picture = &kStr8,
+                      .variable = code.ref()},
+                     {.kind = ElementKind::kEntryField,
+                      .row = 3,
+                      .col = 10,
+                      .repeat = 1,
+                      .picture = &pic_num5,
                       .variable = qty.ref()},
                      {.kind = ElementKind::kEntryField, .row = 10, .col = 1, .picture = &pic_num5},
                  }};
@@ -210,11 +240,12 @@ TEST_F(ScreenTest, RepeatedFieldGroupRunsOncePerInstance) {
 
 TEST_F(ScreenTest, KeyFieldShowsItsTextUntilAKey) {
   platform.console().fill('.', 0x07);
-  const Screen s{.flags = kScreenStored | kScreenNoClear,
-                 .elements = {{.kind = ElementKind::kEntryField, .row = 5, .col = 13},
-                              {.kind = ElementKind::kKeyField, .colour = 0x71, .row = 5, .col = 13,
-                               .text = "Enter"},
-                              {.kind = ElementKind::kEntryField, .row = 5, .col = 13}}};
+  const Screen s{
+      .flags = kScreenStored | kScreenNoClear,
+      .elements = {
+          {.kind = ElementKind::kEntryField, .row = 5, .col = 13},
+          {.kind = ElementKind::kKeyField, .colour = 0x71, .row = 5, .col = 13, .text = "Enter"},
+          {.kind = ElementKind::kEntryField, .row = 5, .col = 13}}};
   engine.open_screen(s);
   probe_with_f1(5, 12, 7);
   EXPECT_EQ(engine.accept_field(), 1);
@@ -239,7 +270,8 @@ TEST_F(ScreenTest, NoOpenScreenStopsWithError58) {
   EXPECT_EQ(engine.accept_field(), 0);
 }
 
-// --- The key wait -------------------------------------------------------------------------------------
+// --- The key wait
+// -------------------------------------------------------------------------------------
 
 class KeyWaitTest : public ScreenTest {
  protected:
@@ -253,7 +285,10 @@ class KeyWaitTest : public ScreenTest {
   int ticks = 0;
   std::vector<bool> displayed;
   Text<8> name;
-  Screen s{.elements = {{.kind = ElementKind::kEntryField, .row = 3, .col = 5, .picture = &kStr8,
+  Screen s{.elements = {{.kind = ElementKind::kEntryField,
+                         .row = 3,
+                         .col = 5,
+                         .picture = &kStr8,
                          .variable = name.ref()}}};
 };
 
@@ -292,8 +327,8 @@ TEST_F(KeyWaitTest, DisplayBlanksAfterTheBlankingTimeAndTheWakingKeyIsDropped) {
   EXPECT_EQ(name.str(), "ac      ");  // 'b' only woke the display
   EXPECT_TRUE(platform.console().display_enabled());
   ASSERT_GE(displayed.size(), 9u);
-  EXPECT_TRUE(displayed[2]);      // 3 s after the start
-  EXPECT_TRUE(displayed[6]);      // 3 s after 'a'
+  EXPECT_TRUE(displayed[2]);       // 3 s after the start
+  EXPECT_TRUE(displayed[6]);       // 3 s after 'a'
   EXPECT_FALSE(displayed.back());  // 6 s after 'a'
 }
 
@@ -310,19 +345,22 @@ TEST_F(KeyWaitTest, CtrlBreakGoesToTheStopScreen) {
 TEST_F(KeyWaitTest, HelpKeysGoToTheHookWhileATopicIsSet) {
   std::vector<std::pair<std::string, std::string>> topics;
   std::vector<std::uint16_t> help_keys;
-  engine.set_help_hook(HelpHook{
-      .key_filter = [&](std::uint16_t k) {
-        help_keys.push_back(k);
-        return std::uint16_t{0};
-      },
-      .set_topic = [&](std::string_view field, std::string_view screen) {
-        topics.emplace_back(field, screen);
-      }});
-  Screen helped{.help_topic = "FORM",
-                .elements = {{.kind = ElementKind::kEntryField, .help_topic = "NAME", .picture = &kStr8,
-                              .variable = name.ref()},
-                             {.kind = ElementKind::kEntryField, .row = 2, .picture = &kStr8,
-                              .variable = name.ref()}}};
+  engine.set_help_hook(
+      HelpHook{.key_filter =
+                   [&](std::uint16_t k) {
+                     help_keys.push_back(k);
+                     return std::uint16_t{0};
+                   },
+               .set_topic = [&](std::string_view field,
+                                std::string_view screen) { topics.emplace_back(field, screen); }});
+  Screen helped{
+      .help_topic = "FORM",
+      .elements = {
+          {.kind = ElementKind::kEntryField,
+           .help_topic = "NAME",
+           .picture = &kStr8,
+           .variable = name.ref()},
+          {.kind = ElementKind::kEntryField, .row = 2, .picture = &kStr8, .variable = name.ref()}}};
   engine.open_screen(helped);
   keys({kKeyF1, kKeyEnter, kKeyShiftF1, kKeyEnter});
   EXPECT_EQ(engine.accept_field(), 1);
@@ -356,7 +394,7 @@ TEST_F(KeyWaitTest, WithoutAHelpModuleF1ShowsNoHelpIsAvailable) {
   EXPECT_EQ(engine.accept_field(), 1);
   EXPECT_EQ(shown, "\xBA         No help is available         \xBA");
   EXPECT_EQ(beeps(), 1);
-  EXPECT_EQ(text_at(10, 1, 80), std::string(80, ' '));
+  EXPECT_TRUE(platform.console().cells() == before);  // the box is gone without a trace
 }
 
 TEST_F(ScreenTest, BeepFollowsTheSoundSwitch) {

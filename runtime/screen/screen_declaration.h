@@ -31,8 +31,8 @@ inline constexpr std::uint16_t kScreenUseCurrentAttr = 0x0001;  // current attri
 inline constexpr std::uint16_t kScreenBlink = 0x0002;
 inline constexpr std::uint16_t kScreenReverse = 0x0004;
 inline constexpr std::uint16_t kScreenBright = 0x0008;
-inline constexpr std::uint16_t kScreenNoClear = 0x0010;  // drawn over what is there
-inline constexpr std::uint16_t kScreenStored = 0x0040;   // set in every stored screen
+inline constexpr std::uint16_t kScreenNoClear = 0x0010;          // drawn over what is there
+inline constexpr std::uint16_t kScreenStored = 0x0040;           // set in every stored screen
 inline constexpr std::uint16_t kScreenShowsBackground = 0x8000;  // snapshot first
 
 // Element flags, low byte (every kind).
@@ -51,8 +51,8 @@ inline constexpr std::uint16_t kFieldUpperCase = 0x0200;
 inline constexpr std::uint16_t kFieldDropLeadingBlanks = 0x0400;
 inline constexpr std::uint16_t kFieldNumLock = 0x0800;
 inline constexpr std::uint16_t kFieldCompleteWhenFull = 0x1000;  // menus: hot key chooses
-inline constexpr std::uint16_t kFieldOvertype = 0x2000;         // positional entry
-inline constexpr std::uint16_t kFieldInsert = 0x4000;           // calculator entry
+inline constexpr std::uint16_t kFieldOvertype = 0x2000;          // positional entry
+inline constexpr std::uint16_t kFieldInsert = 0x4000;            // calculator entry
 
 // Run-length coding in texts: kRunMark, character, count; character 0x00 leaves the
 // display cell under it untouched.
@@ -75,8 +75,8 @@ enum class ElementKind : std::uint8_t {
   kMenuField = 0x33,
   kKeyField = 0x34,
   kPointList = 0x35,
-  kPlainField = 0x37,           // a field kind no stored screen uses: run as an entry field
-  kPicturedMenuEntry = 0x38,    // a menu entry shown through a picture
+  kPlainField = 0x37,         // a field kind no stored screen uses: run as an entry field
+  kPicturedMenuEntry = 0x38,  // a menu entry shown through a picture
 };
 
 // One element. Which members count depends on the kind:

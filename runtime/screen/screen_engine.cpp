@@ -94,7 +94,9 @@ bool ScreenEngine::area_blank(int row, int col, int height, int width) const {
 
 // --- Opening and closing ---------------------------------------------------------------------
 
-ScreenEngine::OpenScreen* ScreenEngine::top() { return stack_.empty() ? nullptr : stack_.back().get(); }
+ScreenEngine::OpenScreen* ScreenEngine::top() {
+  return stack_.empty() ? nullptr : stack_.back().get();
+}
 const ScreenEngine::OpenScreen* ScreenEngine::top() const {
   return stack_.empty() ? nullptr : stack_.back().get();
 }
@@ -167,7 +169,8 @@ void ScreenEngine::open_screen(const Screen& screen) {
     rect.shape_start = console_.cursor_shape_start();
     rect.shape_end = console_.cursor_shape_end();
     for (int r = 0; r < rect.height; ++r) {
-      for (int c = 0; c < rect.width; ++c) rect.cells.push_back(console_.at(rect.top + r, rect.left + c));
+      for (int c = 0; c < rect.width; ++c)
+        rect.cells.push_back(console_.at(rect.top + r, rect.left + c));
     }
     s->saved = std::move(rect);
   }
@@ -182,7 +185,7 @@ void ScreenEngine::open_screen(const Screen& screen) {
   for (auto& row : map) row.fill(attr);
   if (screen.flags & kScreenNoClear) {
     for (int r = top_row; r <= bottom; ++r) {
-      for (int c = 1; c <= 80; ++c) {
+      for (int c = left_col; c <= right; ++c) {
         if (screen.flags & kScreenUseCurrentAttr) {
           map[r - 1][c - 1] = console_.at(r - 1, c - 1).attr;
         } else {
@@ -273,9 +276,10 @@ void ScreenEngine::open_screen(const Screen& screen) {
     const bool drawn_kind = e.kind == ElementKind::kText || e.kind == ElementKind::kMenuEntry ||
                             e.kind == ElementKind::kPicturedDisplay ||
                             e.kind == ElementKind::kPicturedMenuEntry;
-    const bool field_area = (e.kind == ElementKind::kEntryField || e.kind == ElementKind::kMenuField ||
-                             e.kind == ElementKind::kPlainField) &&
-                            e.picture != nullptr;
+    const bool field_area =
+        (e.kind == ElementKind::kEntryField || e.kind == ElementKind::kMenuField ||
+         e.kind == ElementKind::kPlainField) &&
+        e.picture != nullptr;
     if (!drawn_kind && !field_area) continue;
     const Element* rep = repeat_of(os, e);
     const int instances = rep ? std::max(1, rep->rows * rep->cols) : 1;
@@ -306,7 +310,8 @@ void ScreenEngine::close_top() {
     const SavedRect& rect = *s->saved;
     std::size_t k = 0;
     for (int r = 0; r < rect.height; ++r) {
-      for (int c = 0; c < rect.width; ++c) console_.at(rect.top + r, rect.left + c) = rect.cells[k++];
+      for (int c = 0; c < rect.width; ++c)
+        console_.at(rect.top + r, rect.left + c) = rect.cells[k++];
     }
     console_.set_cursor(rect.cursor_row, rect.cursor_col);
     console_.set_cursor_shape(rect.shape_start, rect.shape_end);
@@ -346,7 +351,8 @@ int ScreenEngine::instance_of(const OpenScreen& s, const Element& e) const {
   return i;
 }
 
-std::pair<int, int> ScreenEngine::position(const OpenScreen& s, const Element& e, int instance) const {
+std::pair<int, int> ScreenEngine::position(const OpenScreen& s, const Element& e,
+                                           int instance) const {
   int r = s.top + e.row - 1, c = s.left + e.col - 1;
   if (const Element* rep = repeat_of(s, e)) {
     const int rows = std::max<int>(1, rep->rows);
@@ -378,7 +384,8 @@ int ScreenEngine::element_length(const OpenScreen& s, const Element& e) const {
   }
   if (!e.picture) return e.length;
   int n = e.picture->length();
-  if (e.picture->is_string() && e.variable.data && e.variable.is_text()) n = std::min<int>(n, e.variable.size);
+  if (e.picture->is_string() && e.variable.data && e.variable.is_text())
+    n = std::min<int>(n, e.variable.size);
   return n;
 }
 
@@ -390,8 +397,8 @@ int ScreenEngine::element_index(const OpenScreen& s, const Element* e) const {
 
 // --- Drawing operations ------------------------------------------------------------------------
 
-void ScreenEngine::show_text(std::optional<int> row, std::optional<int> col, std::string_view value_text,
-                             const Picture* picture) {
+void ScreenEngine::show_text(std::optional<int> row, std::optional<int> col,
+                             std::string_view value_text, const Picture* picture) {
   const int r = row ? clamp(*row, 1, 25) : last_area_.row;
   const int c = col ? clamp(*col, 1, 80) : last_area_.column;
   std::string text;
@@ -401,19 +408,21 @@ void ScreenEngine::show_text(std::optional<int> row, std::optional<int> col, std
     text = std::string(value_text);
     if (picture) text.resize(static_cast<std::size_t>(picture->length()), ' ');
   }
-  write_run(r, c, text, override_ ? std::optional<std::uint8_t>(map_attr(override_attr_)) : std::nullopt,
+  write_run(r, c, text,
+            override_ ? std::optional<std::uint8_t>(map_attr(override_attr_)) : std::nullopt,
             false);
   last_area_ = {r, c, static_cast<int>(text.size())};
 }
 
-void ScreenEngine::blank_area(std::optional<int> row, std::optional<int> col, std::optional<int> height,
-                              std::optional<int> width) {
+void ScreenEngine::blank_area(std::optional<int> row, std::optional<int> col,
+                              std::optional<int> height, std::optional<int> width) {
   const int r = row ? clamp(*row, 1, 25) : 1;
   const int c = col ? clamp(*col, 1, 80) : 1;
   const int h = height ? *height : 26 - r;
   const int w = width ? *width : 81 - c;
   const std::string blanks(static_cast<std::size_t>(std::max(0, std::min(w, 80))), ' ');
-  const auto attr = override_ ? std::optional<std::uint8_t>(map_attr(override_attr_)) : std::nullopt;
+  const auto attr =
+      override_ ? std::optional<std::uint8_t>(map_attr(override_attr_)) : std::nullopt;
   for (int i = 0; i < h; ++i) write_run(r + i, c, blanks, attr, false);
   last_area_ = {r, c, static_cast<int>(blanks.size())};
 }
@@ -447,12 +456,14 @@ void ScreenEngine::scroll_area(int row, int col, int height, int width, std::opt
   }
   if (up) {
     for (int r = row; r < row + height - k; ++r) {
-      for (int c = col; c < col + width; ++c) console_.at(r - 1, c - 1).ch = console_.at(r - 1 + k, c - 1).ch;
+      for (int c = col; c < col + width; ++c)
+        console_.at(r - 1, c - 1).ch = console_.at(r - 1 + k, c - 1).ch;
     }
     for (int r = row + height - k; r < row + height; ++r) blank_line(r);
   } else {
     for (int r = row + height - 1; r >= row + k; --r) {
-      for (int c = col; c < col + width; ++c) console_.at(r - 1, c - 1).ch = console_.at(r - 1 - k, c - 1).ch;
+      for (int c = col; c < col + width; ++c)
+        console_.at(r - 1, c - 1).ch = console_.at(r - 1 - k, c - 1).ch;
     }
     for (int r = row; r < row + k; ++r) blank_line(r);
   }
@@ -601,7 +612,8 @@ void ScreenEngine::assign_display(const Element& e, std::string_view value_text)
   if (i < 0) return;
   std::string text;
   if (e.kind == ElementKind::kPicturedDisplay && e.picture) {
-    text = e.picture->is_string() ? std::string(value_text) : picture_format(value_text, *e.picture);
+    text =
+        e.picture->is_string() ? std::string(value_text) : picture_format(value_text, *e.picture);
     text.resize(static_cast<std::size_t>(e.picture->length()), ' ');
   } else if (e.kind == ElementKind::kText && !e.has_text()) {
     text = std::string(value_text);
@@ -614,15 +626,17 @@ void ScreenEngine::assign_display(const Element& e, std::string_view value_text)
 }
 
 std::string ScreenEngine::read_display(const Element& e) const {
-  const int length = e.kind == ElementKind::kPicturedDisplay && e.picture ? e.picture->length() : e.length;
+  const int length =
+      e.kind == ElementKind::kPicturedDisplay && e.picture ? e.picture->length() : e.length;
   const OpenScreen* s = top();
   if (!s || element_index(*s, &e) < 0) return std::string(static_cast<std::size_t>(length), ' ');
   const auto [r, c] = position(*s, e);
   std::string text;
   for (int k = 0; k < length; ++k) {
     const int cc = c + k;
-    text.push_back(r >= 1 && r <= 25 && cc >= 1 && cc <= 80 ? static_cast<char>(console_.at(r - 1, cc - 1).ch)
-                                                             : ' ');
+    text.push_back(r >= 1 && r <= 25 && cc >= 1 && cc <= 80
+                       ? static_cast<char>(console_.at(r - 1, cc - 1).ch)
+                       : ' ');
   }
   if (e.kind == ElementKind::kPicturedDisplay && e.picture && !e.picture->is_string()) {
     return picture_deformat(text, e.picture);

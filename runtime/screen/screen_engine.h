@@ -36,11 +36,11 @@ namespace tw {
 struct HelpHook {
   // Called with each key F1 or Shift+F1 while a topic is set; returns 0 when help used
   // the key up, otherwise the key (it then goes on to the field).
-  std::function<std::uint16_t(std::uint16_t key)> key_filter;
+  std::function<std::uint16_t(std::uint16_t key)> key_filter{};
   // Called for every field entered, with its own topic and its screen's topic.
-  std::function<void(std::string_view field_topic, std::string_view screen_topic)> set_topic;
+  std::function<void(std::string_view field_topic, std::string_view screen_topic)> set_topic{};
   // The default topic (help_set's); may be empty.
-  std::string default_topic;
+  std::string default_topic{};
 };
 
 // The last output area: the written area of show_text, or the current field.
@@ -119,9 +119,12 @@ class ScreenEngine {
   int last_choice() const { return last_choice_; }
   std::uint16_t wait_key();
   void select_field(int field);
-  void display_fields(std::optional<int> first = std::nullopt, std::optional<int> last = std::nullopt);
-  void update_fields(std::optional<int> first = std::nullopt, std::optional<int> last = std::nullopt);
-  void erase_fields(std::optional<int> first = std::nullopt, std::optional<int> last = std::nullopt);
+  void display_fields(std::optional<int> first = std::nullopt,
+                      std::optional<int> last = std::nullopt);
+  void update_fields(std::optional<int> first = std::nullopt,
+                     std::optional<int> last = std::nullopt);
+  void erase_fields(std::optional<int> first = std::nullopt,
+                    std::optional<int> last = std::nullopt);
   // No argument empties the table; one key adds it; two add the range. At most 16.
   void set_alert_keys(std::optional<std::uint16_t> key = std::nullopt,
                       std::optional<std::uint16_t> last = std::nullopt);
@@ -129,7 +132,8 @@ class ScreenEngine {
   // seconds x 182 / 10 ticks, at least 18. No arguments switch it off.
   void set_idle_procedure(std::optional<std::string> procedure = std::nullopt,
                           std::optional<int> seconds = std::nullopt);
-  void beep(std::optional<int> frequency = std::nullopt, std::optional<int> duration = std::nullopt);
+  void beep(std::optional<int> frequency = std::nullopt,
+            std::optional<int> duration = std::nullopt);
   bool insert_mode() const { return insert_mode_; }
 
   // --- Help and the key reader --------------------------------------------------------
@@ -151,14 +155,14 @@ class ScreenEngine {
 
  private:
   struct MenuEntry {
-    int element = 0;  // index into the screen's elements
+    int element = 0;                                // index into the screen's elements
     int up = -1, down = -1, left = -1, right = -1;  // entry numbers (0-based), -1 none
   };
   struct FieldState {
     int element = 0;
     bool entered = false;
     std::string screen_value;
-    bool has_value = false;  // a screen value was shown or typed
+    bool has_value = false;          // a screen value was shown or typed
     std::vector<MenuEntry> entries;  // menu fields
   };
   struct SavedRect {

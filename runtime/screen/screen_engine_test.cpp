@@ -39,13 +39,28 @@ TEST_F(OpenScreenTest, PlacesWindows) {
       {"no room below, room above", 8, 10, std::nullopt, 30, {20, 5, 8}, 12, 30},
       {"room neither below nor above: centred", 15, 10, std::nullopt, 30, {12, 5, 8}, 6, 30},
       {"right of the last output area", 3, 20, 5, std::nullopt, {10, 20, 8}, 5, 28},
-      {"too wide on the right: right-aligned to the column", 3, 30, 5, std::nullopt, {10, 60, 8}, 5, 31},
-      {"too wide and column smaller than the width: centred", 3, 40, 5, std::nullopt, {10, 30, 30}, 5, 21},
+      {"too wide on the right: right-aligned to the column",
+       3,
+       30,
+       5,
+       std::nullopt,
+       {10, 60, 8},
+       5,
+       31},
+      {"too wide and column smaller than the width: centred",
+       3,
+       40,
+       5,
+       std::nullopt,
+       {10, 30, 30},
+       5,
+       21},
   };
   for (const Case& c : cases) {
     const Screen s = window(c.height, c.width, c.row, c.col);
     // Set the last output area through show_text of a text as wide as the area.
-    engine.show_text(c.last.row, c.last.column, std::string(static_cast<std::size_t>(c.last.width), ' '));
+    engine.show_text(c.last.row, c.last.column,
+                     std::string(static_cast<std::size_t>(c.last.width), ' '));
     engine.open_screen(s);
     EXPECT_EQ(engine.row_of(s), c.top) << c.name;
     EXPECT_EQ(engine.col_of(s), c.left) << c.name;
@@ -55,23 +70,38 @@ TEST_F(OpenScreenTest, PlacesWindows) {
 
 TEST_F(OpenScreenTest, DrawsFrameAndKeepsTheInsideOfRunsOfSeeThrough) {
   platform.console().fill('x', 0x07);
-  const Screen s{
-      .colour = 0x1B,
-      .height = 4,
-      .width = 10,
-      .row = 3,
-      .column = 5,
-      .elements = {
-          {.kind = ElementKind::kText, .flags = kElementHasText | kElementRunLength, .colour = 0x1F, .row = 1,
-           .col = 1, .text = "\xC9\xFF\xCD\x08\xBB"sv},
-          {.kind = ElementKind::kText, .flags = kElementHasText, .colour = 0x1E, .row = 2, .col = 3,
-           .text = "ab"sv},
-          // Left edge, eight untouched cells, right edge: the text "ab" stays.
-          {.kind = ElementKind::kText, .flags = kElementHasText | kElementRunLength, .colour = 0x1F, .row = 2,
-           .col = 1, .text = "\xBA\xFF\x00\x08\xBA"sv},
-          {.kind = ElementKind::kText, .flags = kElementHasText | kElementRunLength, .colour = 0x1F, .row = 4,
-           .col = 1, .text = "\xC8\xFF\xCD\x08\xBC"sv},
-      }};
+  const Screen s{.colour = 0x1B,
+                 .height = 4,
+                 .width = 10,
+                 .row = 3,
+                 .column = 5,
+                 .elements = {
+                     {.kind = ElementKind::kText,
+                      .flags = kElementHasText | kElementRunLength,
+                      .colour = 0x1F,
+                      .row = 1,
+                      .col = 1,
+                      .text = "\xC9\xFF\xCD\x08\xBB"sv},
+                     {.kind = ElementKind::kText,
+                      .flags = kElementHasText,
+                      .colour = 0x1E,
+                      .row = 2,
+                      .col = 3,
+                      .text = "ab"sv},
+                     // Left edge, eight untouched cells, right edge: the text "ab" stays.
+                     {.kind = ElementKind::kText,
+                      .flags = kElementHasText | kElementRunLength,
+                      .colour = 0x1F,
+                      .row = 2,
+                      .col = 1,
+                      .text = "\xBA\xFF\x00\x08\xBA"sv},
+                     {.kind = ElementKind::kText,
+                      .flags = kElementHasText | kElementRunLength,
+                      .colour = 0x1F,
+                      .row = 4,
+                      .col = 1,
+                      .text = "\xC8\xFF\xCD\x08\xBC"sv},
+                 }};
   engine.open_screen(s);
   EXPECT_EQ(text_at(3, 4, 12), "x\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBBx");
   EXPECT_EQ(text_at(4, 4, 12), "x\xBA ab     \xBAx");
@@ -114,8 +144,12 @@ TEST_F(OpenScreenTest, ColourAreaShowsWhatWasUnderTheScreen) {
                                .col = 5,
                                .height = 1,
                                .width = 2},
-                              {.kind = ElementKind::kColourArea, .colour = 0x70, .row = 3, .col = 1,
-                               .height = 1, .width = 3}}};
+                              {.kind = ElementKind::kColourArea,
+                               .colour = 0x70,
+                               .row = 3,
+                               .col = 1,
+                               .height = 1,
+                               .width = 3}}};
   engine.open_screen(s);
   EXPECT_EQ(text_at(11, 25, 10), "    xy    ");
   EXPECT_EQ(attr_at(11, 29), 0x2A);
@@ -131,10 +165,18 @@ TEST_F(OpenScreenTest, ProgramColourOverridesEveryElement) {
                  .width = 20,
                  .row = 1,
                  .column = 1,
-                 .elements = {{.kind = ElementKind::kText, .flags = kElementHasText, .colour = 0x1E, .row = 1,
-                               .col = 1, .text = "Title"sv},
-                              {.kind = ElementKind::kEntryField, .row = 2, .col = 1, .highlight = 0x70,
-                               .picture = &pic_str13, .variable = name.ref()}}};
+                 .elements = {{.kind = ElementKind::kText,
+                               .flags = kElementHasText,
+                               .colour = 0x1E,
+                               .row = 1,
+                               .col = 1,
+                               .text = "Title"sv},
+                              {.kind = ElementKind::kEntryField,
+                               .row = 2,
+                               .col = 1,
+                               .highlight = 0x70,
+                               .picture = &pic_str13,
+                               .variable = name.ref()}}};
   engine.set_color(2, 1, std::nullopt);  // green on blue
   engine.open_screen(s);
   EXPECT_EQ(attr_at(1, 1), 0x12);
@@ -142,10 +184,12 @@ TEST_F(OpenScreenTest, ProgramColourOverridesEveryElement) {
   EXPECT_EQ(attr_at(2, 1), 0x12);
   // The highlight is the reverse of the override: seen while the field is edited.
   std::uint8_t during = 0;
-  engine.set_help_hook(HelpHook{.key_filter = [&](std::uint16_t) {
-    during = attr_at(2, 1);
-    return std::uint16_t{0};
-  }, .default_topic = "T"});
+  engine.set_help_hook(HelpHook{.key_filter =
+                                    [&](std::uint16_t) {
+                                      during = attr_at(2, 1);
+                                      return std::uint16_t{0};
+                                    },
+                                .default_topic = "T"});
   keys({kKeyF1, kKeyEnter});
   EXPECT_EQ(engine.accept_field(), 1);
   EXPECT_EQ(during, 0x21);
@@ -158,14 +202,18 @@ TEST_F(OpenScreenTest, ProgramColourOverridesEveryElement) {
 }
 
 TEST_F(OpenScreenTest, DisplayElementsAreVariablesOfTheCurrentScreenOnly) {
-  const Screen s1{.colour = 0x07,
-                  .height = 3,
-                  .width = 20,
-                  .row = 1,
-                  .column = 1,
-                  .elements = {{.kind = ElementKind::kText, .colour = 0x0E, .row = 2, .col = 2, .length = 6},
-                               {.kind = ElementKind::kPicturedDisplay, .colour = 0x0E, .row = 3, .col = 2,
-                                .picture = &pic_amount_9}}};
+  const Screen s1{
+      .colour = 0x07,
+      .height = 3,
+      .width = 20,
+      .row = 1,
+      .column = 1,
+      .elements = {{.kind = ElementKind::kText, .colour = 0x0E, .row = 2, .col = 2, .length = 6},
+                   {.kind = ElementKind::kPicturedDisplay,
+                    .colour = 0x0E,
+                    .row = 3,
+                    .col = 2,
+                    .picture = &pic_amount_9}}};
   const Screen s2 = window(2, 5, 10, 10);
   engine.open_screen(s1);
   engine.assign_display(s1.elements[0], "abcdefgh");
@@ -197,7 +245,8 @@ TEST_F(OpenScreenTest, ScreensCloseWhenTheirProcedureReturns) {
 }
 
 TEST_F(OpenScreenTest, ScrollBlankAndPaint) {
-  for (int r = 0; r < 5; ++r) platform.console().at(r, 0) = Cell{static_cast<std::uint8_t>('a' + r), 0x07};
+  for (int r = 0; r < 5; ++r)
+    platform.console().at(r, 0) = Cell{static_cast<std::uint8_t>('a' + r), 0x07};
   engine.scroll_area(1, 1, 4, 1, 1);
   EXPECT_EQ(text_at(1, 1, 1) + text_at(2, 1, 1) + text_at(3, 1, 1) + text_at(4, 1, 1), "bcd ");
   engine.scroll_area(1, 1, 4, 1, -2);

@@ -41,7 +41,8 @@ ScreenEngine::Leave ScreenEngine::run_template_editor(OpenScreen& s, FieldState&
   }
   const bool numeric = pic.picture_class() == PictureClass::kNumeric ||
                        pic.picture_class() == PictureClass::kScientific;
-  const bool dated = pic.picture_class() == PictureClass::kDate || pic.picture_class() == PictureClass::kTime;
+  const bool dated =
+      pic.picture_class() == PictureClass::kDate || pic.picture_class() == PictureClass::kTime;
 
   std::vector<int> dpos;  // the digit positions, left to right
   for (int p = 0; p < n; ++p) {
@@ -62,13 +63,15 @@ ScreenEngine::Leave ScreenEngine::run_template_editor(OpenScreen& s, FieldState&
   std::string base;
   bool negative = false;
   const auto load = [&] {
-    const std::string value = e.variable.data ? value_to_text(e.variable) : picture_deformat(f.screen_value, &pic);
+    const std::string value =
+        e.variable.data ? value_to_text(e.variable) : picture_deformat(f.screen_value, &pic);
     base = picture_format_fixed(value, pic);
     if (all_stars(base)) base = picture_format_fixed("0", pic);
     negative = numeric && !value.empty() && value.front() == '-';
     for (int k = 0; k < count; ++k) {
       const char ch = base[static_cast<std::size_t>(dpos[static_cast<std::size_t>(k)])];
-      digits[static_cast<std::size_t>(k)] = std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0' : 0;
+      digits[static_cast<std::size_t>(k)] =
+          std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0' : 0;
     }
   };
   const auto render = [&] {
@@ -81,7 +84,8 @@ ScreenEngine::Leave ScreenEngine::run_template_editor(OpenScreen& s, FieldState&
         break;
       }
     }
-    const int first_sig_pos = first_significant < count ? dpos[static_cast<std::size_t>(first_significant)] : n;
+    const int first_sig_pos =
+        first_significant < count ? dpos[static_cast<std::size_t>(first_significant)] : n;
     int k = 0;
     for (int p = 0; p < n; ++p) {
       const TokenType t = pic.token_type(p);
@@ -94,9 +98,11 @@ ScreenEngine::Leave ScreenEngine::run_template_editor(OpenScreen& s, FieldState&
       } else if (t == TokenType::kComma) {
         out[static_cast<std::size_t>(p)] = numeric && p < first_sig_pos ? ' ' : pic.token_char(p);
       } else if (t == TokenType::kLeftSign && numeric) {
-        out[static_cast<std::size_t>(p)] = negative ? static_cast<char>(pic.record().left_sign) : ' ';
+        out[static_cast<std::size_t>(p)] =
+            negative ? static_cast<char>(pic.record().left_sign) : ' ';
       } else if (t == TokenType::kRightSign && numeric) {
-        out[static_cast<std::size_t>(p)] = negative ? static_cast<char>(pic.record().right_sign) : ' ';
+        out[static_cast<std::size_t>(p)] =
+            negative ? static_cast<char>(pic.record().right_sign) : ' ';
       }
     }
     return out;
@@ -112,13 +118,20 @@ ScreenEngine::Leave ScreenEngine::run_template_editor(OpenScreen& s, FieldState&
   const auto start_of_mode = [&] { return calc ? std::max(0, int_count - 1) : 0; };
   // The run of neighbouring digit positions (a group) that holds digit index k.
   const auto group_start = [&](int k) {
-    while (k > 0 && dpos[static_cast<std::size_t>(k)] - dpos[static_cast<std::size_t>(k - 1)] == 1) --k;
+    while (k > 0 && dpos[static_cast<std::size_t>(k)] - dpos[static_cast<std::size_t>(k - 1)] == 1)
+      --k;
     return k;
   };
   const auto group_end = [&](int k) {
-    while (k + 1 < count && dpos[static_cast<std::size_t>(k + 1)] - dpos[static_cast<std::size_t>(k)] == 1) ++k;
+    while (k + 1 < count &&
+           dpos[static_cast<std::size_t>(k + 1)] - dpos[static_cast<std::size_t>(k)] == 1)
+      ++k;
     return k;
   };
+
+  const bool num_lock = (e.flags & kFieldNumLock) && runtime_.options().num_lock_switching;
+  const bool saved_num_lock = (runtime_.keyboard().shift_state() & kShiftNumLock) != 0;
+  if (num_lock) runtime_.keyboard().set_num_lock(true);
 
   load();
   int cur = start_of_mode();
@@ -161,11 +174,13 @@ ScreenEngine::Leave ScreenEngine::run_template_editor(OpenScreen& s, FieldState&
           typed = 0;
         }
         if (typed < int_count) {
-          for (int k = 0; k + 1 < int_count; ++k) digits[static_cast<std::size_t>(k)] = digits[static_cast<std::size_t>(k + 1)];
+          for (int k = 0; k + 1 < int_count; ++k)
+            digits[static_cast<std::size_t>(k)] = digits[static_cast<std::size_t>(k + 1)];
           digits[static_cast<std::size_t>(int_count - 1)] = d;
           ++typed;
           changed = true;
-          if ((e.flags & kFieldCompleteWhenFull) && typed == int_count && dec_count == 0) complete = true;
+          if ((e.flags & kFieldCompleteWhenFull) && typed == int_count && dec_count == 0)
+            complete = true;
         } else if (dec_count > 0) {
           calc = false;
           cur = int_count;
@@ -207,7 +222,8 @@ ScreenEngine::Leave ScreenEngine::run_template_editor(OpenScreen& s, FieldState&
         if (!pic.is_digit_position(p) && pic.token_char(p) == static_cast<char>(key)) lit = p;
       }
       const int before_group = dpos[static_cast<std::size_t>(gs)] - 1;
-      if (group_typed == 0 && cur == gs && before_group >= 0 && pic.token_char(before_group) == static_cast<char>(key)) {
+      if (group_typed == 0 && cur == gs && before_group >= 0 &&
+          pic.token_char(before_group) == static_cast<char>(key)) {
         // The separator just passed over by typing: nothing to do.
       } else if (lit < 0) {
         beep();
@@ -218,7 +234,8 @@ ScreenEngine::Leave ScreenEngine::run_template_editor(OpenScreen& s, FieldState&
           std::vector<int> typed_digits(digits.begin() + from, digits.begin() + last_typed + 1);
           for (int k = gs; k <= ge; ++k) digits[static_cast<std::size_t>(k)] = 0;
           int k = ge;
-          for (auto it = typed_digits.rbegin(); it != typed_digits.rend() && k >= gs; ++it) digits[static_cast<std::size_t>(k--)] = *it;
+          for (auto it = typed_digits.rbegin(); it != typed_digits.rend() && k >= gs; ++it)
+            digits[static_cast<std::size_t>(k--)] = *it;
           changed = true;
         }
         int next = cur;
@@ -237,14 +254,20 @@ ScreenEngine::Leave ScreenEngine::run_template_editor(OpenScreen& s, FieldState&
         case kKeyRight:
           calc = false;
           group_typed = 0;
-          if (cur < count - 1) ++cur;
-          else if (e.flags & kFieldCompleteWhenFull) complete = true;
-          else beep();
+          if (cur < count - 1)
+            ++cur;
+          else if (e.flags & kFieldCompleteWhenFull)
+            complete = true;
+          else
+            beep();
           break;
         case kKeyLeft:
           calc = false;
           group_typed = 0;
-          if (cur > 0) --cur; else beep();
+          if (cur > 0)
+            --cur;
+          else
+            beep();
           break;
         case kKeyHome:
           cur = start_of_mode();
@@ -279,7 +302,8 @@ ScreenEngine::Leave ScreenEngine::run_template_editor(OpenScreen& s, FieldState&
         }
         case kKeyBackspace:
           if (calc) {
-            for (int k = int_count - 1; k > 0; --k) digits[static_cast<std::size_t>(k)] = digits[static_cast<std::size_t>(k - 1)];
+            for (int k = int_count - 1; k > 0; --k)
+              digits[static_cast<std::size_t>(k)] = digits[static_cast<std::size_t>(k - 1)];
             digits[0] = 0;
             if (typed > 0) --typed;
             any_typed = true;
@@ -349,7 +373,8 @@ ScreenEngine::Leave ScreenEngine::run_template_editor(OpenScreen& s, FieldState&
       beep();  // no valid date or time: the text stays for correcting
       continue;
     }
-    const bool zero = std::all_of(value.begin(), value.end(), [](char c) { return c == '0' || c == '.' || c == '-'; });
+    const bool zero = std::all_of(value.begin(), value.end(),
+                                  [](char c) { return c == '0' || c == '.' || c == '-'; });
     if ((e.flags & kFieldRequired) && !alert_completed_ && zero) {
       error_flash(row, col, n, s.highlight[ei]);
       continue;
@@ -359,10 +384,12 @@ ScreenEngine::Leave ScreenEngine::run_template_editor(OpenScreen& s, FieldState&
     break;
   }
 
+  if (num_lock) runtime_.keyboard().set_num_lock(saved_num_lock);
   if (!(e.flags & (kFieldOvertype | kFieldInsert))) insert_mode_ = calc;
   if (changed) field_changed_ = true;
   if (result == Leave::kBackwards) {
-    const std::string value = e.variable.data ? value_to_text(e.variable) : picture_deformat(f.screen_value, &pic);
+    const std::string value =
+        e.variable.data ? value_to_text(e.variable) : picture_deformat(f.screen_value, &pic);
     write_run(row, col, picture_format(value, pic), s.normal[ei], false);
     return result;
   }

@@ -3,6 +3,7 @@
 // payee key as declarations, key values made from plain numbers and texts, and a
 // fixture with one key file on a temporary drive.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
