@@ -76,7 +76,32 @@ std::optional<KeyEvent> bios_ctrl_key(char c);
 // Alt with a letter, digit or one of - = [ ] ; ' ` \ , . / (the scan code, character 0).
 std::optional<KeyEvent> bios_alt_key(char c);
 // The scan code of the key that types c (either case), 0 when no key does.
-std::uint8_t scan_code_of(char c);
+// The keys that type characters on the US layout: unshifted, shifted, scan code.
+struct CharScan {
+  char lower, upper;
+  std::uint8_t scan;
+};
+
+inline constexpr CharScan kUsLayout[] = {
+    {'1', '!', 0x02}, {'2', '@', 0x03},  {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
+    {'6', '^', 0x07}, {'7', '&', 0x08},  {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
+    {'-', '_', 0x0C}, {'=', '+', 0x0D},  {'q', 'Q', 0x10}, {'w', 'W', 0x11}, {'e', 'E', 0x12},
+    {'r', 'R', 0x13}, {'t', 'T', 0x14},  {'y', 'Y', 0x15}, {'u', 'U', 0x16}, {'i', 'I', 0x17},
+    {'o', 'O', 0x18}, {'p', 'P', 0x19},  {'[', '{', 0x1A}, {']', '}', 0x1B}, {'a', 'A', 0x1E},
+    {'s', 'S', 0x1F}, {'d', 'D', 0x20},  {'f', 'F', 0x21}, {'g', 'G', 0x22}, {'h', 'H', 0x23},
+    {'j', 'J', 0x24}, {'k', 'K', 0x25},  {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
+    {'`', '~', 0x29}, {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
+    {'v', 'V', 0x2F}, {'b', 'B', 0x30},  {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
+    {'.', '>', 0x34}, {'/', '?', 0x35},  {' ', ' ', 0x39},
+};
+
+// The scan code of the key that types c (US layout), 0 for none.
+constexpr std::uint8_t scan_code_of(char c) {
+  for (const CharScan& k : kUsLayout) {
+    if (k.lower == c || k.upper == c) return k.scan;
+  }
+  return 0;
+}
 
 // What the standard keyboard services (not the enhanced ones) deliver for an enhanced
 // word: grey keys lose their 0xE0 character, keypad Enter and / become Enter and /, and

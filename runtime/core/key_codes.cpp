@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/bios_keys.h"
+
 namespace tw {
 namespace {
 
@@ -17,28 +19,6 @@ struct KeyPair {
 constexpr std::uint16_t w(std::uint8_t scan, std::uint8_t ch) {
   return static_cast<std::uint16_t>(scan << 8 | ch);
 }
-
-// Scan codes of the letter keys A to Z (US layout).
-constexpr std::uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                          0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                          0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
-// The keys that type characters (US layout): unshifted, shifted, scan code.
-struct CharScan {
-  std::uint8_t lo, hi, scan;
-};
-constexpr CharScan kCharScan[] = {
-    {'1', '!', 0x02}, {'2', '@', 0x03},  {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
-    {'6', '^', 0x07}, {'7', '&', 0x08},  {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
-    {'-', '_', 0x0C}, {'=', '+', 0x0D},  {'q', 'Q', 0x10}, {'w', 'W', 0x11}, {'e', 'E', 0x12},
-    {'r', 'R', 0x13}, {'t', 'T', 0x14},  {'y', 'Y', 0x15}, {'u', 'U', 0x16}, {'i', 'I', 0x17},
-    {'o', 'O', 0x18}, {'p', 'P', 0x19},  {'[', '{', 0x1A}, {']', '}', 0x1B}, {'a', 'A', 0x1E},
-    {'s', 'S', 0x1F}, {'d', 'D', 0x20},  {'f', 'F', 0x21}, {'g', 'G', 0x22}, {'h', 'H', 0x23},
-    {'j', 'J', 0x24}, {'k', 'K', 0x25},  {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
-    {'`', '~', 0x29}, {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
-    {'v', 'V', 0x2F}, {'b', 'B', 0x30},  {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
-    {'.', '>', 0x34}, {'/', '?', 0x35},  {' ', ' ', 0x39},
-};
 
 // The cursor and editing keys: plain scan code, its code, the Ctrl scan code and its
 // code (0 = ignored), and the Alt scan code of the grey key (always ignored).
@@ -133,8 +113,8 @@ constexpr std::array<KeyPair, kTableSize> build_table() {
   // Ctrl and Alt with the letters.
   for (int i = 0; i < 26; ++i) {
     const char letter = static_cast<char>('A' + i);
-    add(w(kLetterScan[i], static_cast<std::uint8_t>(i + 1)), ctrl_key(letter));
-    add(w(kLetterScan[i], 0x00), alt_key(letter));
+    add(w(scan_code_of(letter), static_cast<std::uint8_t>(i + 1)), ctrl_key(letter));
+    add(w(scan_code_of(letter), 0x00), alt_key(letter));
   }
   // Ctrl with the other keys that give a control character.
   add(w(0x1A, 0x1B), ctrl_key('['));
@@ -240,11 +220,7 @@ KeyEvent bios_key_for(std::uint16_t key_code) {
   // Characters: the key that types them (the table only holds their keypad twins).
   if (key_code >= 0x20 && key_code < 0x100 && key_code != 0x7F) {
     const auto c = static_cast<std::uint8_t>(key_code);
-    std::uint8_t scan = 0;
-    for (const CharScan& k : kCharScan) {
-      if (c == k.lo || c == k.hi) scan = k.scan;
-    }
-    return KeyEvent{scan, c, 0};
+    return KeyEvent{scan_code_of(static_cast<char>(c)), c, 0};
   }
   for (const ShiftSpecial& s : kShiftSpecials) {
     const auto scan = static_cast<std::uint8_t>(s.word >> 8);

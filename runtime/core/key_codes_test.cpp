@@ -6,12 +6,9 @@
 
 #include <cstdint>
 
-namespace tw {
+#include "platform/bios_keys.h"
 
-// What the standard keyboard services deliver for an enhanced word (the platform's key
-// words; its header cannot be included beside the key codes, whose Ctrl and Alt helpers
-// share names with the platform's).
-std::optional<KeyEvent> to_standard_service(KeyEvent key);
+namespace tw {
 
 namespace {
 

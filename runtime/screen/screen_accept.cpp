@@ -7,14 +7,11 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/bios_keys.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/screen/screen_engine.h"
 
 namespace tw {
-
-// What the standard keyboard services deliver for a word of the enhanced ones (the
-// platform's key words; nullopt for keys only the enhanced keyboard has).
-std::optional<KeyEvent> to_standard_service(KeyEvent key);
 
 namespace {
 
@@ -326,7 +323,7 @@ int ScreenEngine::accept_field() {
         if (f == 1) beep();
         break;
       }
-      break;
+      if (s->fields[static_cast<std::size_t>(g - 1)].entered) break;
     }
     s->current = g;
   }

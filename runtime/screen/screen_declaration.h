@@ -5,16 +5,19 @@
 //   const Screen kAlignPaper{
 //       .colour = 0x1F, .height = 12, .width = 42, .help_topic = "ALIGN",
 //       .elements = {
-//           {.kind = ElementKind::kText, .flags = kElementHasText, .colour = 0x1F,
-//            .row = 1, .col = 1, .text = "\xC9\xFF\xCD\x28\xBB"sv},   // run-length coded
+//           {.kind = ElementKind::kText, .flags = kElementHasText | kElementRunLength,
+//            .colour = 0x1F, .row = 1, .col = 1, .text = "\xC9\xFF\xCD\x28\xBB"sv},
 //           {.kind = ElementKind::kEntryField, .row = 5, .col = 13},  // position only
-//           ...
+//           {.kind = ElementKind::kKeyField, .colour = 0x17, .row = 5, .col = 13,
+//            .text = "Enter"},
 //       }};
 //
-// Positions are 1-based; inside a window they are relative to the window's top-left
-// corner. Operands of the stored form become plain C++ values here: a variable is a
-// ValueRef (no data = none), a picture a pointer (null = none), a help topic a string
-// (empty = none), a field to go back to an optional field number.
+// Designated initializers must follow the members' order as declared below. Positions
+// are 1-based; inside a window they are relative to the window's top-left corner.
+// Operands of the stored form become plain C++ values here: a variable is a ValueRef
+// (no data = none), a picture a pointer (null = none), a help topic a string (empty =
+// none), the field to go back to an optional field number. A screen must stay alive
+// and in place while it is open (the engine keeps a pointer to it).
 
 #include <cstdint>
 #include <optional>

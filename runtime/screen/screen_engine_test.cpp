@@ -12,6 +12,7 @@ namespace tw {
 namespace {
 
 using namespace std::string_view_literals;
+using screen_test::Long;
 using screen_test::ScreenTest;
 using screen_test::Text;
 
@@ -261,6 +262,90 @@ TEST_F(OpenScreenTest, ScrollBlankAndPaint) {
   EXPECT_EQ(attr_at(10, 78), 0x07);
   engine.blank_area(std::nullopt, std::nullopt, 1, 3);
   EXPECT_EQ(text_at(1, 1, 3), "   ");
+}
+
+TEST_F(OpenScreenTest, PositionsColoursAndTheCursor) {
+  Long index(2);
+  const Screen s{.colour = 0x1E,
+                 .height = 10,
+                 .width = 30,
+                 .row = 5,
+                 .column = 11,
+                 .border = 3,
+                 .elements = {{.kind = ElementKind::kRepeat,
+                               .row = 2,
+                               .col = 2,
+                               .repeat = 1,
+                               .rows = 3,
+                               .cols = 2,
+                               .row_step = 2,
+                               .col_step = 12,
+                               .index = index.ref()},
+                              {.kind = ElementKind::kPicturedDisplay,
+                               .colour = 0x9C,
+                               .row = 2,
+                               .col = 2,
+                               .repeat = 1,
+                               .picture = &pic_num5},
+                              {.kind = ElementKind::kPointList,
+                               .row = 2,
+                               .col = 2,
+                               .repeat = 1,
+                               .height = 2,
+                               .width = 10}}};
+  engine.open_screen(s);
+  EXPECT_EQ(platform.console().border(), 3);
+  EXPECT_EQ(engine.row_of(&s.elements[1]), 5 + 1 + 2);  // instance 2: one row step down
+  EXPECT_EQ(engine.col_of(&s.elements[1]), 11 + 1);
+  index.set(4);  // the first row of the second column
+  EXPECT_EQ(engine.row_of(&s.elements[1]), 6);
+  EXPECT_EQ(engine.col_of(&s.elements[1]), 12 + 12);
+  EXPECT_EQ(engine.height_of(s.elements[1]), 1);
+  EXPECT_EQ(engine.height_of(s.elements[2]), 2);
+  EXPECT_EQ(engine.height_of(s), 10);
+  EXPECT_EQ(engine.screen_field_count(), 1);
+  // Every instance of a repeated element is drawn: blink and bright red on blue.
+  EXPECT_EQ(engine.foreground_at(10, 24), 12 + 16);
+  EXPECT_EQ(engine.background_at(10, 24), 1);
+
+  engine.assign_display(s.elements[1], "42");  // at instance 4
+  EXPECT_EQ(text_at(6, 24, 5), "   42");
+  Long read;
+  engine.read_text(6, 24, read.ref(), pic_num5);
+  EXPECT_EQ(read.get(), 42);
+
+  engine.set_cursor(3, 4);
+  EXPECT_TRUE(platform.console().cursor_visible());
+  EXPECT_EQ(platform.console().cursor_row(), 2);
+  EXPECT_EQ(platform.console().cursor_col(), 3);
+  engine.set_cursor(std::nullopt, 4);
+  EXPECT_FALSE(platform.console().cursor_visible());
+  engine.type_text("ab\r\nc");
+  EXPECT_EQ(text_at(3, 4, 2), "ab");
+  EXPECT_EQ(text_at(4, 1, 1), "c");
+
+  engine.set_color(std::nullopt, std::nullopt, 9);  // the program's border wins
+  const Screen other = window(2, 2, 20, 20);
+  engine.open_screen(other);
+  EXPECT_EQ(platform.console().border(), 9);
+}
+
+TEST_F(OpenScreenTest, BlackAndWhiteDisplayMapsEveryAttribute) {
+  platform.console().set_monochrome(true);
+  const Screen s{.colour = 0x1E,
+                 .height = 3,
+                 .width = 10,
+                 .row = 1,
+                 .column = 1,
+                 .elements = {{.kind = ElementKind::kText,
+                               .flags = kElementHasText,
+                               .colour = 0x47,
+                               .row = 2,
+                               .col = 1,
+                               .text = "x"sv}}};
+  engine.open_screen(s);
+  EXPECT_EQ(attr_at(1, 1), 0x0F);
+  EXPECT_EQ(attr_at(2, 1), 0x07);
 }
 
 TEST(ScreenAttributes, BlackAndWhiteMapping) {
