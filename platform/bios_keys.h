@@ -75,7 +75,6 @@ KeyEvent char_key(std::uint8_t c);
 std::optional<KeyEvent> bios_ctrl_key(char c);
 // Alt with a letter, digit or one of - = [ ] ; ' ` \ , . / (the scan code, character 0).
 std::optional<KeyEvent> bios_alt_key(char c);
-// The scan code of the key that types c (either case), 0 when no key does.
 // The keys that type characters on the US layout: unshifted, shifted, scan code.
 struct CharScan {
   char lower, upper;
