@@ -31,6 +31,7 @@ class Tallywick {
   Globals g;
 
   // The files and their record buffers. The register file's name is CHK.FILE_NAME.
+  ApplicationFiles files;
   RecordFile& chk_file;
   ChkRecord& CHK;
   RecordFile& reg_file;
