@@ -62,7 +62,7 @@ pane_flag_is cursor_flag 0 || fail "the cursor shows on the menu"
 tm send-keys -t tw Down
 first=$(status_time)
 clock_moved() { [[ "$(status_time)" != "$first" ]]; }
-wait_for 20 clock_moved || fail "the clock did not move from '$first'"
+wait_for 75 clock_moved || fail "the clock did not move from '$first'"
 [[ "$(status_time)" == "$(TZ=$zone date +%l:%M%p | cut -c1-7)" ]] || fail "the clock does not show the time"
 highlight=$(tm capture-pane -p -e -t tw | sed -n 9p)
 grep -qF $'\e[30m\e[47mSelect Register' <<<"$highlight" || fail "the highlight moved off Select Register"
