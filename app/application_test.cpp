@@ -163,6 +163,93 @@ TEST_F(ApplicationTest, TheStatusLineClockTicksWithoutDisturbingTheMenu) {
   EXPECT_EQ(shot(1).attr(9, 32), 0x70);  // Select Register still highlighted
 }
 
+TEST_F(ApplicationTest, ACurrentRegisterFileWithoutItsRecordStopsTheProgram) {
+  {
+    MemoryPlatform setup(platform_.memory.root());
+    Runtime rt(setup);
+    Storage storage(rt);
+    RecordFile& chk = storage.declare(chk_declaration());
+    chk.create();
+    ASSERT_EQ(rt.error_code(), 0);
+    chk.close();
+  }
+  // Esc on the stop screen ends the program before the remembered checks are opened;
+  // Enter goes on to them and the menu.
+  struct Case {
+    std::vector<std::uint16_t> keys;
+    bool goes_on;
+  };
+  const Case cases[] = {{{kKeyEsc}, false}, {{kKeyEnter, kKeyEsc}, true}};
+  for (const Case& c : cases) {
+    for (std::uint16_t k : c.keys) keys({k});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(platform_.shots().back().text(4, 33, 14) == "Tallywick Menu", c.goes_on);
+    EXPECT_EQ(std::filesystem::exists(file("REMEMBER.DAT")), c.goes_on);
+  }
+}
+
+TEST_F(ApplicationTest, CtrlEnterOnTheMenuCarriesOutNoChoiceAndReturnToDosEnds) {
+  std::vector<std::string> called;
+  // Ctrl+Enter on Select Register chooses nothing; the next Enter (on the first choice
+  // again) calls CHECKBOOK; Up wraps round to Return to DOS.
+  keys({kKeyDown, kKeyCtrlEnter, kKeyEnter, kKeyUp, kKeyEnter});
+  EXPECT_EQ(run([&called](Tallywick& t) {
+              for (const char* name : {"CHECKBOOK", "SELECT_BOOK"}) {
+                t.rt.procedures().add(name, [&called, name] { called.push_back(name); });
+              }
+            }),
+            0);
+  EXPECT_EQ(called, (std::vector<std::string>{"CHECKBOOK"}));
+  EXPECT_EQ(shot(2).attr(7, 32), 0x70);  // the menu entered again
+}
+
+TEST_F(ApplicationTest, StatusLineShowsTheLayoutCursorWhileTheEditorRuns) {
+  keys({kKeyEnter, kKeyEsc});
+  EXPECT_EQ(run([](Tallywick& t) {
+              t.rt.procedures().add("CHECKBOOK", [&t] {
+                t.g.FORMAT_EDIT = 1;
+                t.screen.set_cursor(8, 15);  // check line 7, check column 13
+                t.rt.call("SHOW_TIME");
+                t.g.FORMAT_EDIT = 0;
+              });
+            }),
+            0);
+  EXPECT_EQ(shot(1).text(24, 6, 2), " 7");
+  EXPECT_EQ(shot(1).text(24, 16, 2), "13");
+}
+
+TEST_F(ApplicationTest, AlignPaperKeys) {
+  struct Case {
+    std::vector<std::uint16_t> keys;  // in the alignment window
+    int request;                      // REQUEST when it returns
+    std::size_t beeps;
+  };
+  const Case cases[] = {
+      {{kKeyEnter}, 1, 0},
+      {{kKeyCtrlEnter}, 1, 0},
+      {{kKeyEsc}, 0, 0},
+      {{kKeyCtrlEsc}, 0, 0},
+      {{std::uint16_t{'x'}, kKeyUp, kKeyEnter}, 1, 2},
+  };
+  for (const Case& c : cases) {
+    platform_.memory.sound().clear();
+    keys({kKeyDown, kKeyDown, kKeyEnter});
+    for (std::uint16_t k : c.keys) keys({k});
+    keys({kKeyEsc});
+    int request = -1;
+    EXPECT_EQ(run([&request](Tallywick& t) {
+                t.rt.procedures().add("PRINT_FORMAT", [&request, &t] {
+                  t.g.REQUEST = 1;
+                  t.rt.call("ALIGN_PAPER");
+                  request = t.g.REQUEST.get();
+                });
+              }),
+              0);
+    EXPECT_EQ(request, c.request) << c.keys.front();
+    EXPECT_EQ(platform_.memory.sound().beeps().size(), c.beeps) << c.keys.front();
+  }
+}
+
 TEST_F(ApplicationTest, AlignPaperPrintsMarksWithoutMovingThePaper) {
   std::vector<int> requests;
   // Print Checks calls a procedure that asks for the alignment window, twice: the

@@ -112,7 +112,9 @@ TEST_F(PrinterTest, FailingCommandRaisesThePrinterFaultAndRetryResendsTheJob) {
   expect_printer_fault(handler.seen[0]);
   EXPECT_EQ(slurp(out), "whole job");
 
-  PipePrinter failing("exit 3");
+  // Reads the whole job, then fails: the fault shows at the end of the job, however
+  // fast the command runs.
+  PipePrinter failing("cat > /dev/null; exit 3");
   CountingHandler abort({CriticalAction::kAbort});
   failing.set_critical_error_handler(&abort);
   ASSERT_EQ(failing.write("x", 1), 0);

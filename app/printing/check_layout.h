@@ -30,7 +30,8 @@ using PrintFieldLookup = std::function<const NamRecord*(int number)>;
 // to LINE_FORMAT[LINES], in line order and left to right. A marker without a closing
 // bracket (or with one left of it) takes the print field's default length; an unknown
 // number gives DATA_NBR 0. At most 100 entries are kept, and an entry is cut so that
-// it ends by check column 80, since the check printer prints 80 columns.
+// it ends by check column 80, since the check printer prints 80 columns. Only the
+// record buffer changes: the caller writes the record afterwards.
 void compile_layout(ForRecord& form, const PrintFieldLookup& find_field);
 
 }  // namespace tw::app

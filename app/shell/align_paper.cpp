@@ -62,8 +62,9 @@ void ALIGN_PAPER(Tallywick& t) {
       t.g.REQUEST = 0;
       return;
     }
-    // The first position completes at once when the window opens.
-    if (field == 1) continue;
+    // The first position completes at once when the window opens (no key read yet);
+    // Up in the key field comes back through it and counts as a wrong key.
+    if (field == 1 && key == 0) continue;
     if (key == kKeyEnter || key == kKeyCtrlEnter) return;
     if (key == alt_key('P')) {
       report_print(t.rt, a.mark);

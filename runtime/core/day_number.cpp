@@ -62,14 +62,22 @@ CivilDate civil_date(std::int32_t day_number) {
 
 std::int32_t date(std::int64_t month, std::int64_t day, std::int64_t year) {
   if (year >= 0 && year < 100) year += 1900;
-  if (year < kFirstYear || year > kLastYear || month < 1 || day < 1) return 0;
+  if (year < 1 || year > kLastYear || month < 1 || day < 1) return 0;
   // Months above 12 roll into the following years, then days beyond the month's end
-  // into the following months; a valid date is the case where neither rolls.
+  // into the following months; a valid date is the case where neither rolls. Only the
+  // rolled date must lie in 1801 to 2099 (13/1/1800 is 1 January 1801).
   year += (month - 1) / 12;
   month = (month - 1) % 12 + 1;
-  if (year > kLastYear) return 0;
-  const std::int64_t n = day_number(static_cast<int>(year), static_cast<int>(month), 1) + (day - 1);
-  return n > kLastDayNumber ? 0 : static_cast<std::int32_t>(n);
+  if (year > kLastYear || day > kLastDayNumber + 366 * 2100) return 0;
+  // The day number formula carried on before 1801 (floored), for the first of the month.
+  const std::int64_t years = year - kFirstYear;
+  const std::int64_t cycle_days = years * 1461;
+  std::int64_t n =
+      (cycle_days >= 0 ? cycle_days : cycle_days - 3) / 4 + kMonthStart[month - 1] + 1 + 3;
+  if (year > 1900) n -= 1;
+  if (month > 2 && leap_year(static_cast<int>(year))) n += 1;
+  n += day - 1;
+  return n < kFirstDayNumber || n > kLastDayNumber ? 0 : static_cast<std::int32_t>(n);
 }
 
 std::int32_t time_value(int hour, int minute, int second, int hundredths) {

@@ -52,8 +52,8 @@ CivilDate civil_date(std::int32_t day_number);
 // `date`(month, day, year): the day number of that date. A year below 100 means 1900
 // plus the year; when the date is not valid as given, months above 12 roll into the
 // following years and days beyond the month's end into the following months
-// (date(2, 30, 1990) is 2 March 1990). What is still invalid (month or day 0 or
-// negative, a year outside 1801 to 2099) gives 0.
+// (date(2, 30, 1990) is 2 March 1990, date(13, 1, 1800) 1 January 1801). What is still
+// invalid (month or day 0 or negative, a rolled date outside 1801 to 2099) gives 0.
 std::int32_t date(std::int64_t month, std::int64_t day, std::int64_t year);
 
 // The time value of a time of day, or 0 when a part is out of range.

@@ -158,6 +158,46 @@ TEST_F(HaltTest, OptionSRunsThroughAndTheEndStillWaits) {
   EXPECT_EQ(shot.text(17, 12, 59), area_line(""));
 }
 
+TEST(HaltDosErrorTest, NamesTheLastFailingDosCall) {
+  const auto open_missing = [](Runtime& rt) {
+    DosHandle handle = -1;
+    EXPECT_EQ(rt.drives().open("NONE.DAT", OpenMode::kRead, &handle), 2);
+  };
+  const auto remove_root = [](Runtime& rt) { EXPECT_EQ(rt.drives().remove_directory("\\"), 16); };
+  const auto succeed = [](Runtime& rt) {
+    std::string dir;
+    EXPECT_EQ(rt.drives().current_directory(2, &dir), 0);
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::function<void(Runtime&)>> calls;
+    std::uint16_t code;
+    std::string dos_line;
+  };
+  const Case cases[] = {
+      {"a later success keeps it", {open_missing, succeed}, 36, "DOS ERROR :2 FILE NOT FOUND\r\n"},
+      {"the latest failure wins",
+       {open_missing, remove_root},
+       36,
+       "DOS ERROR :16 CAN'T DELETE CURRENT DIRECTORY\r\n"},
+      {"equal to the error code", {open_missing}, 2, "DOS ERROR :0 \r\n"},
+  };
+  for (const Case& c : cases) {
+    ShootingPlatform fresh;
+    fresh.keys().push(testing::letter_key('k'));
+    EXPECT_EQ(run_program(fresh, "",
+                          [&](Runtime& rt) {
+                            rt.procedures().add("TALLYWK", [&] {
+                              for (const auto& call : c.calls) call(rt);
+                              rt.fatal(c.code, "X.DAT");
+                            });
+                          }),
+              255);
+    const std::string dump = read_host_file(fresh.memory.root() + "/QUENTAR.DMP");
+    EXPECT_TRUE(dump.ends_with(c.dos_line)) << c.what << ": " << dump;
+  }
+}
+
 TEST_F(HaltTest, LongLinesWrapAndTheAreaKeepsItsContents) {
   HaltWindow window;
   window.show_text(runtime, std::string(59, 'a') + "bb\r\n", false);

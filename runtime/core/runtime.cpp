@@ -38,7 +38,8 @@ void Runtime::program_stop(std::string_view message) {
   }
 }
 
-void Runtime::program_stop() { program_stop("NO REASON GIVEN"); }
+// Without a message there is no text to put between apostrophes.
+void Runtime::program_stop() { show_stop("NO REASON GIVEN"); }
 
 void Runtime::show_stop(std::string_view shown_text) {
   if (!options_.stop_screen_shown) return;  // option C: as if Enter had been pressed

@@ -22,6 +22,7 @@
 #include "runtime/core/halt_window.h"
 #include "runtime/core/options.h"
 #include "runtime/core/procedure_table.h"
+#include "runtime/core/recording_drives.h"
 
 namespace tw {
 
@@ -48,7 +49,8 @@ class Runtime {
   Platform& platform() { return platform_; }
   Console& console() { return platform_.console(); }
   Keyboard& keyboard() { return platform_.keyboard(); }
-  Drives& drives() { return platform_.drives(); }
+  // The platform's drives; a call that fails sets last_dos_error().
+  Drives& drives() { return drives_; }
   Clock& clock() { return platform_.clock(); }
   PrinterDevice& printer() { return platform_.printer(); }
   const Options& options() const { return options_; }
@@ -81,7 +83,7 @@ class Runtime {
   // characters or longer). Returns when the user presses Enter (or at once with
   // option C); Esc ends the program with exit code 0.
   void program_stop(std::string_view message);
-  void program_stop();  // "NO REASON GIVEN"
+  void program_stop();  // "NO REASON GIVEN", without apostrophes
   // Fatal error: halt window, dump file, exit code 255. Does not return. file_name is
   // the file (or procedure) involved, shown on the halt text's second line.
   [[noreturn]] void fatal(std::uint16_t code, std::string_view file_name = {});
@@ -157,6 +159,7 @@ class Runtime {
   std::uint16_t error_code_ = 0;
   std::string error_text_;
   std::uint16_t last_dos_error_ = 0;
+  RecordingDrives drives_{platform_.drives(), &last_dos_error_};
   std::vector<std::function<void()>> exit_steps_;
   bool exit_list_ran_ = false;
   int exit_list_exit_code_ = -1;

@@ -142,7 +142,8 @@ TEST_F(StopScreenTest, NoReasonGiven) {
   platform.keys().push(testing::enter_key());
   runtime.program_stop();
   ASSERT_EQ(platform.shots().size(), 1u);
-  EXPECT_EQ(platform.shots()[0].text(13, 32, 17), "'NO REASON GIVEN'");
+  EXPECT_EQ(platform.shots()[0].text(13, 18, 46),
+            std::string(15, ' ') + "NO REASON GIVEN" + std::string(16, ' '));
 }
 
 TEST_F(StopScreenTest, OptionCContinuesAtOnce) {

@@ -168,7 +168,7 @@ std::int32_t text_to_long(std::string_view text) {
     if (base != 10) s.remove_suffix(1);
   }
   if (s.empty()) return 0;
-  std::uint32_t magnitude = 0;
+  std::uint64_t magnitude = 0;  // wide enough that one more digit never wraps
   for (const char c : s) {
     const int d = digit_value(c);
     if (d >= base) return 0;

@@ -169,6 +169,9 @@ TEST(TextToNumber, IntegerRules) {
       {"-2147483648", 0},
       {"7FFFFFFFH", 2147483647},
       {"FFFFFFFFH", 0},
+      // Magnitudes beyond 32 bits must not wrap back into range.
+      {"4294967297", 0},
+      {"100000001H", 0},
       {"0000000000000000000000000000042", 42},
       // Only the first 32 characters count: the digits after them are never read.
       {"                                7", 0},

@@ -227,7 +227,7 @@ ScreenEngine::Leave ScreenEngine::run_line_editor(OpenScreen& s, FieldState& f) 
           text[static_cast<std::size_t>(cur)] = ch;
         }
         changed = true;
-        move_right(false);
+        move_right(true);  // as Right: typing into the last position beeps (the field is full)
       }
     }
     if (done && result == Leave::kForwards && (e.flags & kFieldRequired) && !alert_completed_ &&

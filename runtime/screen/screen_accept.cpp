@@ -37,6 +37,7 @@ std::uint16_t ScreenEngine::read_raw_key() {
       ev = runtime_.keyboard().read(kKeyPollMs);
     }
     if (!ev) continue;
+    last_key_tick_ = runtime_.clock().ticks();  // every key read restarts the blanking time
     if (!runtime_.options().enhanced_keyboard) {
       ev = to_standard_service(*ev);
       if (!ev) continue;

@@ -238,6 +238,28 @@ TEST_F(ScreenTest, RepeatedFieldGroupRunsOncePerInstance) {
   EXPECT_EQ(engine.accept_field(), 4);  // the group is done after instance 3
 }
 
+TEST_F(ScreenTest, LeavingTheFirstFieldBackwardsBeepsAndStaysThere) {
+  Text<8> text;
+  const Screen s{.elements = {{.kind = ElementKind::kEntryField,
+                               .row = 3,
+                               .col = 5,
+                               .picture = &kStr8,
+                               .variable = text.ref()},
+                              {.kind = ElementKind::kEntryField,
+                               .row = 4,
+                               .col = 5,
+                               .picture = &kStr8,
+                               .variable = text.ref()}}};
+  engine.open_screen(s);
+  keys({kKeyEsc, 'x', kKeyEnter});
+  EXPECT_EQ(engine.accept_field(), 1);
+  EXPECT_EQ(beeps(), 1);
+  EXPECT_EQ(text.str(), "x       ");
+  keys({kKeyUp, kKeyUp, kKeyEnter});  // from field 2 to field 1 silently, then beep
+  EXPECT_EQ(engine.accept_field(), 1);
+  EXPECT_EQ(beeps(), 2);
+}
+
 TEST_F(ScreenTest, KeyFieldShowsItsTextUntilAKey) {
   platform.console().fill('.', 0x07);
   const Screen s{
@@ -330,6 +352,18 @@ TEST_F(KeyWaitTest, DisplayBlanksAfterTheBlankingTimeAndTheWakingKeyIsDropped) {
   EXPECT_TRUE(displayed[2]);       // 3 s after the start
   EXPECT_TRUE(displayed[6]);       // 3 s after 'a'
   EXPECT_FALSE(displayed.back());  // 6 s after 'a'
+}
+
+TEST_F(KeyWaitTest, KeysReadOutsideFieldsRestartTheBlankingTime) {
+  runtime.mutable_options().blank_ticks = 91;  // 5 seconds
+  engine.open_screen(s);
+  platform.keyboard().push_pause(4000);
+  keys({'x'});
+  EXPECT_EQ(engine.read_raw_key(), 'x');  // as a help window or a prompt reads it
+  platform.keyboard().push_pause(3000);
+  keys({'a', kKeyEnter});
+  EXPECT_EQ(engine.accept_field(), 1);
+  EXPECT_EQ(name.str(), "a       ");  // 3 s after 'x': the display stayed on
 }
 
 TEST_F(KeyWaitTest, CtrlBreakGoesToTheStopScreen) {

@@ -558,15 +558,17 @@ void ScreenEngine::color_restore() { current_attr_ = set_color_attr_; }
 
 int ScreenEngine::row_of(const Element* element) const {
   const OpenScreen* s = top();
-  if (element == nullptr) return last_area_.row;
-  if (!s || element_index(*s, element) < 0) return 0;
+  // Without an open screen an element's place is the last output position.
+  if (element == nullptr || !s) return last_area_.row;
+  if (element_index(*s, element) < 0) return 0;
   return position(*s, *element).first;
 }
 
 int ScreenEngine::col_of(const Element* element) const {
   const OpenScreen* s = top();
-  if (element == nullptr) return last_area_.column;
-  if (!s || element_index(*s, element) < 0) return 0;
+  // Without an open screen an element's place is the last output position.
+  if (element == nullptr || !s) return last_area_.column;
+  if (element_index(*s, element) < 0) return 0;
   return position(*s, *element).second;
 }
 

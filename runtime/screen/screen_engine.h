@@ -93,7 +93,8 @@ class ScreenEngine {
   std::uint8_t current_attribute() const { return current_attr_; }
   // Position of an element of the current screen (its repeat's current instance), of
   // the current screen itself, or with neither the last output position. 0 for an
-  // element that is not the current screen's.
+  // element that is not the current screen's; the last output position when no screen
+  // is open.
   int row_of(const Element* element = nullptr) const;
   int col_of(const Element* element = nullptr) const;
   int row_of(const Screen& screen) const;

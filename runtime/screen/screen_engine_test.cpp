@@ -230,6 +230,12 @@ TEST_F(OpenScreenTest, DisplayElementsAreVariablesOfTheCurrentScreenOnly) {
   EXPECT_EQ(text_at(2, 2, 6), "abcdef");
   EXPECT_EQ(engine.read_display(s1.elements[0]), "      ");
   EXPECT_EQ(engine.row_of(&s1.elements[0]), 0);
+  // With no screen open, an element's place is the last output position.
+  engine.close_screen(s2);
+  engine.close_screen(s1);
+  engine.show_text(7, 9, "x");
+  EXPECT_EQ(engine.row_of(&s1.elements[0]), 7);
+  EXPECT_EQ(engine.col_of(&s1.elements[0]), 9);
 }
 
 TEST_F(OpenScreenTest, ScreensCloseWhenTheirProcedureReturns) {

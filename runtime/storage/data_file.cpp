@@ -200,7 +200,10 @@ Status DataFile::open(const std::string& full_path, const FileDeclaration& decl)
     handle_ = -1;
     stop(kInvalidRecordDeclaration);
   }
+  // The attribute word and the memo name stay the declaration's, so the next header
+  // write stores those; every other field is the file's.
   h.attributes = decl.attributes;
+  h.memo_name = padded(decl.memo_name, kHdrNameSize);
   header_ = h;
 
   if (decl.has_memo()) {

@@ -67,9 +67,10 @@ class DataFile {
   ~DataFile();
 
   // Opens the data file at full_path and reads and checks its header against decl.
-  // On success the file is open with the header loaded (attribute word from decl). On
-  // failure the file is closed and the result is the DOS error, 53 for a short header,
-  // a wrong signature or the refused bit, or (memo files) 53 for a bad memo signature.
+  // On success the file is open with the header loaded (attribute word and memo name
+  // from decl). On failure the file is closed and the result is the DOS error, 53 for a
+  // short header, a wrong signature or the refused bit, or (memo files) 53 for a bad
+  // memo signature.
   // A slot length other than the declared record length + 5 stops the program (47,
   // full path). REQUIRES: not open; decl outlives the open file.
   Status open(const std::string& full_path, const FileDeclaration& decl);

@@ -408,6 +408,23 @@ TEST_F(DataFileTest, MissingFileReturnsTheDosError) {
   EXPECT_FALSE(file_->is_open());
 }
 
+TEST_F(DataFileTest, HeaderWritesStoreTheDeclarationsAttributesAndMemoName) {
+  make();
+  file_->close();
+  Bytes b = drive_.read_host("TEST.DAT");
+  b[kHdrAttributes] = 0x08;  // memo bit, no reclaim, no create
+  std::memcpy(&b[kHdrMemoName], "OLDMEMO     ", 12);
+  std::memcpy(&b[kHdrRecordName], "OTHER       ", 12);
+  drive_.write_host("TEST.DAT", b);
+  ASSERT_TRUE(file_->open(kPath, decl_).is_ok());
+  add(1);
+  Bytes after = drive_.read_host("TEST.DAT");
+  EXPECT_EQ(le::get16(&after[kHdrAttributes]), kFileCreate | kFileReclaim);
+  EXPECT_EQ(Bytes(&after[kHdrMemoName], &after[kHdrMemoName] + 12), Bytes(12, ' '));
+  EXPECT_EQ(Bytes(&after[kHdrRecordName], &after[kHdrRecordName] + 5),
+            Bytes({'O', 'T', 'H', 'E', 'R'}));  // copied from the file
+}
+
 TEST_F(DataFileTest, OpenWaitsWhileTheFileIsLocked) {
   make();
   file_->close();

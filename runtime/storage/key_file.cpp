@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::uint16_t kInvalidKeyFile = 38;
 constexpr std::uint16_t kKeyFileMustBeRebuilt = 46;
+constexpr std::uint16_t kInvalidQuentarFile = 53;
 constexpr std::uint16_t kFileNotFound = 2;
 constexpr std::string_view kAddKeyText = "ERROR IN ADDKEY ";
 constexpr std::string_view kDeleteKeyText = "UNABLE TO DELETE KEY";
@@ -128,7 +129,10 @@ void KeyFile::stop(std::uint16_t code, std::string_view text) {
   std::abort();  // the stop function ends the program; it never returns
 }
 
-void KeyFile::stop_io() { stop(kInvalidKeyFile, path_); }
+// Input/output failures and damage: 38 for a key file, 53 for the file of an index.
+void KeyFile::stop_io() {
+  stop(key_ != nullptr && key_->is_index() ? kInvalidQuentarFile : kInvalidKeyFile, path_);
+}
 
 Status KeyFile::create(Drives& drives, const std::string& full_path, const KeyDeclaration& key) {
   DosHandle handle = -1;

@@ -13,6 +13,8 @@
 //   38 "ERROR IN ADDKEY "             an insert whose search fails on a damaged tree
 //   46 "UNABLE TO DELETE KEY"         a removal whose entry is not in the key
 // ("ERROR IN GETNODE" / "ERROR IN PUTNODE" stand in for the path when it is empty).
+// The file of an index stops with 53 instead of 38 for a failed read or write or a
+// damaged node.
 //
 // POSITIONS. A KeyPosition names one entry: its leaf and index, plus the entry's key
 // value and record number and the key's change count when the position was taken. The

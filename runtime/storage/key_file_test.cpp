@@ -371,6 +371,28 @@ TEST(KeyFileTest, DamagedFilesGiveTheDefinedErrorOrStop) {
   }
 }
 
+TEST(KeyFileTest, AFailedReadStopsAKeyWith38AndAnIndexWith53) {
+  for (std::uint8_t type : {0x00, 0x01}) {  // an ordinary key, an index
+    SCOPED_TRACE(static_cast<int>(type));
+    KeyDeclaration key = testing::check_key();
+    key.attributes = type;
+    KeyFileFixture fx(key);
+    fx.create_and_open();
+    insert_checks(fx, 1, 84);
+    fx.reopen();
+    Bytes bytes = fx.bytes();
+    bytes.resize(2 * 512 + 100);  // cut inside node 2
+    fx.drive().write_host(KeyFileFixture::kHostName, bytes);
+    EXPECT_THROW(
+        {
+          if (fx.open().is_ok()) fx.walk();
+        },
+        ProgramExit);
+    EXPECT_EQ(fx.stopped().code, type == kKeyIndex ? 53 : 38);
+    EXPECT_EQ(fx.stopped().text, KeyFileFixture::kPath);
+  }
+}
+
 TEST(KeyFileTest, MissingKeyFileIsMustBeRebuilt) {
   KeyFileFixture fx(testing::check_key());
   EXPECT_EQ(fx.open().code(), 46);

@@ -594,8 +594,19 @@ void RecordFile::set_key_flags_after_change() {
     eof_ = bof_ = false;
     return;
   }
-  eof_ = key_position_.record == key->header().last_record;
-  bof_ = key_position_.record == key->header().first_record;
+  // While the position's entry is in the key, the flags follow that entry. When a PUT
+  // has moved it away, the position lies between its old neighbours: at the end when
+  // nothing follows it, at the beginning when nothing precedes it.
+  KeyPosition probe = key_position_;
+  const std::uint32_t r = key->at_or_after(&probe);
+  if (r != 0 && r == key_position_.record && probe.value == key_position_.value) {
+    eof_ = r == key->header().last_record;
+    bof_ = r == key->header().first_record;
+    return;
+  }
+  eof_ = r == 0;
+  probe = key_position_;
+  bof_ = key->at_or_before(&probe) == 0;
 }
 
 void RecordFile::add() {
@@ -607,8 +618,9 @@ void RecordFile::add() {
     values[k] = make_key_value(decl_.keys[k], record_.data());
     KeyFile* key = this->key(k);
     const KeyDeclaration& kd = decl_.keys[k];
-    if (key == nullptr || kd.is_index() || kd.duplicates()) continue;
-    if (key_takes_value(kd, values[k].data()) && key->contains(values[k])) {
+    // The duplicate and null rules are the key file's own (its header's attribute byte).
+    if (key == nullptr || kd.is_index() || key->header().duplicates()) continue;
+    if (key->takes(values[k]) && key->contains(values[k])) {
       rt_.set_error(kDuplicateKey);
       return;
     }
@@ -644,7 +656,7 @@ void RecordFile::put() {
     KeyFile* key = this->key(k);
     if (key == nullptr || kd.is_index() || values[k] == current_values_[k]) continue;
     changed[k] = true;
-    if (!kd.duplicates() && key_takes_value(kd, values[k].data()) && key->contains(values[k])) {
+    if (!key->header().duplicates() && key->takes(values[k]) && key->contains(values[k])) {
       rt_.set_error(kDuplicateKey);
       return;
     }

@@ -263,6 +263,41 @@ TEST_F(RecordFileTest, DuplicatesAndNulls) {
   EXPECT_EQ(name(), "amy");  // the lower record number first
 }
 
+TEST_F(RecordFileTest, DuplicateAndNullRulesComeFromTheKeyFileHeader) {
+  struct Case {
+    const char* key_file;
+    std::uint8_t header_attributes;  // differs from the declaration's
+    Row first, second;
+  };
+  const Case cases[] = {
+      {"TEST.K03", kKeyUpperCase, {"amy", 1, 1}, {"AMY", 2, 2}},   // declared with duplicates
+      {"TEST.K01", kKeyStoreNulls, {"amy", 0, 1}, {"bob", 0, 2}},  // declared without nulls
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key_file);
+    f_.create();
+    f_.close();
+    auto key = run_.read_host(c.key_file);
+    key[28] = c.header_attributes;
+    run_.write_host(c.key_file, key);
+    f_.open();
+    ASSERT_EQ(code(), 0);
+    add(c.first);
+    fill(c.second);
+    f_.add();
+    EXPECT_EQ(code(), 40);
+    // PUT of a record to the value the other holds is refused the same way.
+    Row other = c.second;
+    other.name = "zed";
+    other.number = 9;
+    add(other);
+    fill(c.second);
+    f_.put();
+    EXPECT_EQ(code(), 40);
+    f_.close();
+  }
+}
+
 TEST_F(RecordFileTest, GetByNumberAndByKey) {
   create_with(kFive);
   f_.get(4);
@@ -366,6 +401,39 @@ TEST_F(RecordFileTest, AddInsideANextLoopIsVisitedWhenItSortsAfter) {
   add({"c", 3, 30});
   EXPECT_EQ(f_.eof(), 0);
   EXPECT_EQ(walk_forward(), Names({"b", "c"}));
+}
+
+TEST_F(RecordFileTest, PutThatMovesTheEntryLeavesThePositionBetweenItsNeighbours) {
+  struct Case {
+    bool forward;
+    std::int32_t new_date;
+    int eof, bof;
+    Names then;  // read on in the same direction
+  };
+  const Case cases[] = {
+      // The first moves to the end: b and c still follow, nothing precedes.
+      {true, 40, 0, 1, {"b", "c", "a"}},
+      // The last moves to the front: b and a still precede, nothing follows.
+      {false, 5, 1, 0, {"b", "a", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.forward);
+    create_with({{"a", 1, 10}, {"b", 2, 20}, {"c", 3, 30}});
+    f_.set(kDateKey);
+    c.forward ? f_.next() : f_.previous();
+    le::put32(f_.record() + 10, static_cast<std::uint32_t>(c.new_date));
+    f_.put();
+    ASSERT_EQ(code(), 0);
+    EXPECT_EQ(f_.eof(), c.eof);
+    EXPECT_EQ(f_.bof(), c.bof);
+    Names read;
+    while (!(c.forward ? f_.eof() : f_.bof())) {
+      c.forward ? f_.next() : f_.previous();
+      ASSERT_EQ(code(), 0);
+      read.push_back(name());
+    }
+    EXPECT_EQ(read, c.then);
+  }
 }
 
 TEST_F(RecordFileTest, BufferedReadsInFileOrder) {
