@@ -181,15 +181,12 @@ TEST(LineEditor, KeysOfTheLineEditor) {
                                     .variable = var.ref()}}};
     rig.engine.open_screen(form);
     ASSERT_EQ(rig.engine.accept_field(), 1) << c.name;
-    for (std::uint16_t k : c.keys) rig.keys({k});
-    int returned = 0;
-    try {
-      returned = rig.engine.accept_field();
-    } catch (const screen_test::OutOfKeys&) {
+    const std::optional<int> returned = rig.accept_after(c.keys);
+    if (!returned) {
       ADD_FAILURE() << c.name << ": waited for more keys";
       continue;
     }
-    EXPECT_EQ(returned, c.returned) << c.name;
+    EXPECT_EQ(*returned, c.returned) << c.name;
     EXPECT_EQ(trimmed(var.str()), c.stored) << c.name;
     EXPECT_EQ(rig.beeps(), c.beeps) << c.name;
     // The field is shown again in the attribute it had before editing.

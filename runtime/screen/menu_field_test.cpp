@@ -222,15 +222,12 @@ TEST(MenuField, KeysOfAMenu) {
     rig.engine.open_screen(s);
     rig.engine.set_alert_keys(kKeyCtrlEnter);
     ASSERT_EQ(rig.engine.accept_field(), 1);
-    for (std::uint16_t k : c.keys) rig.keys({k});
-    int returned = 0;
-    try {
-      returned = rig.engine.accept_field();
-    } catch (const screen_test::OutOfKeys&) {
+    const std::optional<int> returned = rig.accept_after(c.keys);
+    if (!returned) {
       ADD_FAILURE() << c.name << ": waited for more keys";
       continue;
     }
-    EXPECT_EQ(returned, c.returned) << c.name;
+    EXPECT_EQ(*returned, c.returned) << c.name;
     EXPECT_EQ(rig.engine.last_choice(), c.choice) << c.name;
     std::string want = *c.text ? c.text : c.start;
     want.resize(20, ' ');

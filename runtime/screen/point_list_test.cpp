@@ -109,15 +109,12 @@ TEST(PointList, KeysOnAGrid) {
     rig.engine.set_alert_keys(alt_key('C'));
     ASSERT_EQ(rig.engine.accept_field(), 1);
     list.index.set(c.start);
-    for (std::uint16_t k : c.keys) rig.keys({k});
-    int returned = 0;
-    try {
-      returned = rig.engine.accept_field();
-    } catch (const screen_test::OutOfKeys&) {
+    const std::optional<int> returned = rig.accept_after(c.keys);
+    if (!returned) {
       ADD_FAILURE() << c.name << ": waited for more keys";
       continue;
     }
-    EXPECT_EQ(returned, c.returned) << c.name;
+    EXPECT_EQ(*returned, c.returned) << c.name;
     EXPECT_EQ(list.index.get(), c.index) << c.name;
     EXPECT_EQ(rig.engine.last_choice(), c.choice) << c.name;
     EXPECT_EQ(rig.beeps(), c.beeps) << c.name;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,17 @@ class Rig {
 
   void keys(std::initializer_list<std::uint16_t> codes) {
     for (std::uint16_t c : codes) platform.keyboard().push(bios_key_for(c));
+  }
+  // Types the keys, then runs accept_field; nullopt when the field waited for more keys
+  // than were typed.
+  template <class Keys>
+  std::optional<int> accept_after(const Keys& codes) {
+    for (std::uint16_t c : codes) platform.keyboard().push(bios_key_for(c));
+    try {
+      return engine.accept_field();
+    } catch (const OutOfKeys&) {
+      return std::nullopt;
+    }
   }
   void type(std::string_view text) {
     for (char c : text) platform.keyboard().push(bios_key_for(static_cast<std::uint8_t>(c)));

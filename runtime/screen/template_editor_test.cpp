@@ -326,15 +326,12 @@ TEST(TemplateEditor, KeysOfTheTemplateEditor) {
     rig.probe_with_f1(5, 20, n);
     rig.engine.open_screen(form);
     ASSERT_EQ(rig.engine.accept_field(), 1) << c.name;
-    for (std::uint16_t k : c.keys) rig.keys({k});
-    int returned = 0;
-    try {
-      returned = rig.engine.accept_field();
-    } catch (const screen_test::OutOfKeys&) {
+    const std::optional<int> returned = rig.accept_after(c.keys);
+    if (!returned) {
       ADD_FAILURE() << c.name << ": waited for more keys";
       continue;
     }
-    EXPECT_EQ(returned, c.returned) << c.name;
+    EXPECT_EQ(*returned, c.returned) << c.name;
     std::vector<std::string> want(c.probes.begin(), c.probes.end());
     EXPECT_EQ(rig.probes, want) << c.name;
     const std::string stored = *c.stored != '\0' || c.picture != &pic_date
