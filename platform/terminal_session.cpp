@@ -18,7 +18,7 @@ namespace {
 constexpr char kEnterModes[] =
     "\x1b[?1049h"  // alternate screen
     "\x1b[>1u"     // kitty keyboard protocol: disambiguate keys (after the screen switch)
-    "\x1b[>4;1m"   // xterm modifyOtherKeys level 1
+    "\x1b[>4;2m"   // xterm modifyOtherKeys level 2
     "\x1b[?1036h"  // Alt (Meta) sends Esc
     "\x1b="        // application keypad
     "\x1b[?7l"     // no automatic wrap at the right margin

@@ -69,7 +69,7 @@ TEST_F(TerminalTest, ModesAreTakenAndGivenBackInOrder) {
   std::size_t alt = on.find("\x1b[?1049h");
   ASSERT_NE(alt, std::string::npos);
   EXPECT_GT(on.find("\x1b[>1u"), alt);  // kitty protocol after entering the alternate screen
-  for (const char* mode : {"\x1b[>4;1m", "\x1b[?1036h", "\x1b="}) {
+  for (const char* mode : {"\x1b[>4;2m", "\x1b[?1036h", "\x1b="}) {
     EXPECT_NE(on.find(mode), std::string::npos) << mode;
   }
   termios raw{};
