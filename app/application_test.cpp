@@ -33,11 +33,14 @@ class ApplicationTest : public ::testing::Test {
   int run(const std::function<void(Tallywick&)>& extra = {}) {
     std::ostringstream out;
     runtime_.emplace(platform_);
-    return run_program(*runtime_, "", [&](Runtime& rt) {
-      Tallywick& t = register_application(rt, "");
-      state_ = &t;
-      if (extra) extra(t);
-    }, out);
+    return run_program(
+        *runtime_, "",
+        [&](Runtime& rt) {
+          Tallywick& t = register_application(rt, "");
+          state_ = &t;
+          if (extra) extra(t);
+        },
+        out);
   }
   std::string file(const char* name) const { return platform_.memory.root() + "/" + name; }
   std::uintmax_t size_of(const char* name) const { return std::filesystem::file_size(file(name)); }
@@ -75,7 +78,7 @@ TEST_F(ApplicationTest, FirstStartCreatesTheFilesShowsTheMenuAndEndsWithTheClosi
   EXPECT_EQ(menu.text(20, 24, 25), "Select a choice and press");
   EXPECT_EQ(menu.text(20, 50, 5), "Enter");
   EXPECT_EQ(menu.attr(20, 50), 0x70);
-  EXPECT_EQ(menu.text(3, 58, 1), "\xB0");   // shadow on the right
+  EXPECT_EQ(menu.text(3, 58, 1), "\xB0");  // shadow on the right
   EXPECT_EQ(menu.text(22, 22, 37), std::string(37, '\xB0'));
   EXPECT_FALSE(menu.cursor_visible);
   // The status line: date, title, help hint and time, black on white.
@@ -128,8 +131,8 @@ TEST_F(ApplicationTest, CtrlEscLeavesTheMenuWithoutCallingAnything) {
 TEST_F(ApplicationTest, ChoicesCallTheirProceduresAndAMessageShowsOnce) {
   std::vector<std::string> called;
   // The menu starts on its first choice each round.
-  keys({kKeyEnter, kKeyDown, kKeyEnter, kKeyDown, kKeyDown, kKeyEnter, kKeyDown, kKeyDown,
-        kKeyDown, kKeyEnter, kKeyEsc});
+  keys({kKeyEnter, kKeyDown, kKeyEnter, kKeyDown, kKeyDown, kKeyEnter, kKeyDown, kKeyDown, kKeyDown,
+        kKeyEnter, kKeyEsc});
   EXPECT_EQ(run([&called](Tallywick& t) {
               for (const char* name : {"CHECKBOOK", "SELECT_BOOK", "PRINT_FORMAT", "REBUILD"}) {
                 t.rt.procedures().add(name, [&called, &t, name] {
@@ -139,8 +142,8 @@ TEST_F(ApplicationTest, ChoicesCallTheirProceduresAndAMessageShowsOnce) {
               }
             }),
             0);
-  EXPECT_EQ(called, (std::vector<std::string>{"CHECKBOOK", "SELECT_BOOK", "PRINT_FORMAT",
-                                               "REBUILD"}));
+  EXPECT_EQ(called,
+            (std::vector<std::string>{"CHECKBOOK", "SELECT_BOOK", "PRINT_FORMAT", "REBUILD"}));
   // After CHECKBOOK the message stands centred on row 5 of the window; after the next
   // choice it is replaced by the next procedure's.
   EXPECT_EQ(shot(0).text(6, 24, 30), std::string(30, ' '));
@@ -255,8 +258,8 @@ TEST_F(ApplicationTest, AlignPaperPrintsMarksWithoutMovingThePaper) {
   // Print Checks calls a procedure that asks for the alignment window, twice: the
   // first time it is left with Enter after two marks and a wrong key, the second time
   // with Esc.
-  keys({kKeyDown, kKeyDown, kKeyEnter, alt_key('P'), alt_key('P'), std::uint16_t{'x'},
-        kKeyEnter, kKeyDown, kKeyDown, kKeyEnter, kKeyEsc, kKeyEsc});
+  keys({kKeyDown, kKeyDown, kKeyEnter, alt_key('P'), alt_key('P'), std::uint16_t{'x'}, kKeyEnter,
+        kKeyDown, kKeyDown, kKeyEnter, kKeyEsc, kKeyEsc});
   EXPECT_EQ(run([&requests](Tallywick& t) {
               t.rt.procedures().add("PRINT_FORMAT", [&requests, &t] {
                 t.g.REQUEST = 1;

@@ -138,8 +138,7 @@ bool parse_print_fields(const std::string& source, std::vector<PrintFieldSource>
   return true;
 }
 
-bool parse_check_layout(const std::string& source, CheckLayoutSource* layout,
-                        std::string* error) {
+bool parse_check_layout(const std::string& source, CheckLayoutSource* layout, std::string* error) {
   std::istringstream in(source);
   std::string line;
   int number = 0;
@@ -180,8 +179,8 @@ bool write_delivered_files(const std::string& directory,
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  platform.clock().set_now({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                            local.tm_hour, local.tm_min, local.tm_sec, 0});
+  platform.clock().set_now({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                            local.tm_min, local.tm_sec, 0});
   Runtime rt(platform);
   try {
     Storage storage(rt);

@@ -27,8 +27,7 @@ struct CheckLayoutSource {
 bool parse_print_fields(const std::string& source, std::vector<PrintFieldSource>* fields,
                         std::string* error);
 // Parses check_layout.txt ("lines: N", "---", then the check lines).
-bool parse_check_layout(const std::string& source, CheckLayoutSource* layout,
-                        std::string* error);
+bool parse_check_layout(const std::string& source, CheckLayoutSource* layout, std::string* error);
 
 // Writes CHK_NAME.DAT and CHK_FORM.DAT (replacing them) into the host directory.
 // Returns false with a message when a file cannot be made.

@@ -9,10 +9,10 @@
 namespace tw::app {
 namespace {
 
-constexpr std::string_view kUnits[19] = {
-    "One",     "Two",     "Three",     "Four",     "Five",    "Six",       "Seven",
-    "Eight",   "Nine",    "Ten",       "Eleven",   "Twelve",  "Thirteen",  "Fourteen",
-    "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
+constexpr std::string_view kUnits[19] = {"One",     "Two",       "Three",    "Four",     "Five",
+                                         "Six",     "Seven",     "Eight",    "Nine",     "Ten",
+                                         "Eleven",  "Twelve",    "Thirteen", "Fourteen", "Fifteen",
+                                         "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
 
 // The tens words for 20, 30, ... 90.
 constexpr std::string_view kTens[8] = {"Twenty", "Thirty",  "Forty",  "Fifty",

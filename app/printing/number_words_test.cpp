@@ -44,9 +44,7 @@ TEST(AmountInWords, Examples) {
   for (const Case& c : cases) EXPECT_EQ(words_of(c.amount), c.words) << c.amount;
 }
 
-TEST(AmountInWords, LongestTextIs61Characters) {
-  EXPECT_EQ(words_of(77777.77).size(), 61u);
-}
+TEST(AmountInWords, LongestTextIs61Characters) { EXPECT_EQ(words_of(77777.77).size(), 61u); }
 
 TEST(LoadLiteral, FillsEveryWordWithinThirteenCharacters) {
   Globals g;

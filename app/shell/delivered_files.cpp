@@ -14,8 +14,8 @@ struct FileSet {
   const char* data;
   const char* key;
 };
-constexpr std::array<FileSet, 2> kDelivered = {{{"CHK_FORM.DAT", "CHK_FORM.K01"},
-                                                {"CHK_NAME.DAT", "CHK_NAME.K01"}}};
+constexpr std::array<FileSet, 2> kDelivered = {
+    {{"CHK_FORM.DAT", "CHK_FORM.K01"}, {"CHK_NAME.DAT", "CHK_NAME.K01"}}};
 
 bool read_host_file(const std::string& path, std::vector<char>* bytes) {
   std::ifstream in(path, std::ios::binary);

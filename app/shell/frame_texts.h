@@ -10,15 +10,15 @@ namespace tw::app {
 using namespace std::string_view_literals;
 
 // CP437 line-drawing characters.
-inline constexpr char kTopLeft = '\xC9';      // double top-left corner
+inline constexpr char kTopLeft = '\xC9';  // double top-left corner
 inline constexpr char kTopRight = '\xBB';
 inline constexpr char kBottomLeft = '\xC8';
 inline constexpr char kBottomRight = '\xBC';
 inline constexpr char kHorizontal = '\xCD';
 inline constexpr char kVertical = '\xBA';
-inline constexpr char kCrossLeft = '\xCC';    // double tee pointing right
+inline constexpr char kCrossLeft = '\xCC';  // double tee pointing right
 inline constexpr char kCrossRight = '\xB9';
-inline constexpr char kShade = '\xB0';        // light shade, the shadow character
+inline constexpr char kShade = '\xB0';  // light shade, the shadow character
 inline constexpr char kThinVertical = '\xB3';
 
 // The attribute of the windows' shadows: dark grey on black.

@@ -24,8 +24,7 @@ void draw_frame(ScreenEngine& s, int top, int left, int bottom, int right) {
 
 // A shadow of shade characters down column col from row first to row last and along
 // row bottom from column left for width columns.
-void draw_shadow(ScreenEngine& s, int col, int first, int last, int bottom, int left,
-                 int width) {
+void draw_shadow(ScreenEngine& s, int col, int first, int last, int bottom, int left, int width) {
   for (int row = first; row <= last; ++row) s.show_text(row, col, std::string(1, kShade));
   s.show_text(bottom, left, std::string(static_cast<std::size_t>(width), kShade));
 }

@@ -47,12 +47,12 @@ enum KeyCode : std::uint16_t {
   kKeyCtrlPgDn = 288,
   kKeyShiftSpace = 289,
   kKeyCtrlSpace = 290,
-  kKeyCtrlBase = 512,    // + character: Ctrl+A is 577
-  kKeyAltBase = 1024,    // + character: Alt+A is 1089
-  kKeyF1 = 2049,         // F1-F12: 2049-2060
-  kKeyCtrlF1 = 2561,     // Ctrl+F1-F12: 2561-2572
-  kKeyAltF1 = 3073,      // Alt+F1-F12: 3073-3084
-  kKeyShiftF1 = 3585,    // Shift+F1-F12: 3585-3596
+  kKeyCtrlBase = 512,  // + character: Ctrl+A is 577
+  kKeyAltBase = 1024,  // + character: Alt+A is 1089
+  kKeyF1 = 2049,       // F1-F12: 2049-2060
+  kKeyCtrlF1 = 2561,   // Ctrl+F1-F12: 2561-2572
+  kKeyAltF1 = 3073,    // Alt+F1-F12: 3073-3084
+  kKeyShiftF1 = 3585,  // Shift+F1-F12: 3585-3596
 };
 
 // The key codes of Ctrl and Alt with a key: ctrl_key('A') is 577, alt_key('P') 1104.

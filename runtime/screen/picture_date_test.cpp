@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "runtime/screen/picture.h"
 #include "runtime/core/day_number.h"
+#include "runtime/screen/picture.h"
 #include "runtime/screen/picture_catalogue.h"
 #include "runtime/screen/picture_test_pictures.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/screen/picture.h"
 #include "runtime/core/day_number.h"
+#include "runtime/screen/picture.h"
 #include "runtime/screen/picture_catalogue.h"
 #include "runtime/screen/picture_test_pictures.h"
 
@@ -88,8 +88,7 @@ Picture date_picture(std::string_view tmpl, int format) {
 
 TEST(PictureRoundTrip, DatesReadBack) {
   // Two-digit years name 1950 to 2049; every day of that window reads back.
-  for (std::int32_t n = day_number(1950, 1, 1); n <= day_number(2049, 12, 31);
-       ++n) {
+  for (std::int32_t n = day_number(1950, 1, 1); n <= day_number(2049, 12, 31); ++n) {
     std::string value = std::to_string(n);
     ASSERT_EQ(picture_deformat(picture_format(value, pic_date), &pic_date), value);
   }
