@@ -29,7 +29,7 @@
 #include "platform/memory_platform.h"
 #include "runtime/core/runtime.h"
 #include "runtime/storage/data_file_bytes.h"
-#include "runtime/storage/record_file.h"
+#include "runtime/storage/storage.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runtime/core/day_number.h"
+#include "runtime/core/error_codes.h"
 #include "runtime/storage/data_file_bytes.h"
 #include "runtime/storage/data_file_format.h"
 #include "runtime/storage/file_name.h"
@@ -13,11 +14,6 @@
 namespace tw {
 namespace {
 
-constexpr std::uint16_t kInvalidDataFile = 36;
-constexpr std::uint16_t kInvalidFileName = 45;
-constexpr std::uint16_t kInvalidRecordDeclaration = 47;
-constexpr std::uint16_t kInvalidQuentarFile = 53;
-constexpr std::uint16_t kInvalidMemoFile = 60;
 // The largest piece read in one go when filling the read-ahead buffer.
 constexpr std::size_t kMaxReadPiece = 65520;
 // Piece size for copying the header and descriptor area during compaction.
@@ -126,7 +122,7 @@ void DataFile::seek_or_stop(std::uint64_t position) {
   std::uint32_t at = 0;
   if (position > 0xFFFFFFFFu ||
       drives_.seek(handle_, static_cast<std::int64_t>(position), SeekFrom::kStart, &at) != 0) {
-    stop(kInvalidDataFile);
+    stop(err::kInvalidDataFile);
   }
 }
 
@@ -134,7 +130,7 @@ void DataFile::read_exact_or_stop(void* buffer, std::size_t size) {
   auto* p = static_cast<std::uint8_t*>(buffer);
   while (size > 0) {
     std::size_t done = 0;
-    if (drives_.read(handle_, p, size, &done) != 0 || done == 0) stop(kInvalidDataFile);
+    if (drives_.read(handle_, p, size, &done) != 0 || done == 0) stop(err::kInvalidDataFile);
     p += done;
     size -= done;
   }
@@ -142,7 +138,7 @@ void DataFile::read_exact_or_stop(void* buffer, std::size_t size) {
 
 void DataFile::write_or_stop(const void* buffer, std::size_t size) {
   std::size_t done = 0;
-  if (drives_.write(handle_, buffer, size, &done) != 0 || done != size) stop(kInvalidDataFile);
+  if (drives_.write(handle_, buffer, size, &done) != 0 || done != size) stop(err::kInvalidDataFile);
 }
 
 Status DataFile::read_header_bytes(std::vector<std::uint8_t>* bytes) {
@@ -183,7 +179,7 @@ Status DataFile::open(const std::string& full_path, const FileDeclaration& decl)
     std::vector<std::uint8_t> bytes;
     if (Status s = read_header_bytes(&bytes); !s) return fail(s);
     if (!DataFileHeader::decode(bytes.data(), bytes.size(), &h)) {
-      return fail(Status::error(kInvalidQuentarFile));
+      return fail(Status::error(err::kInvalidQuentarFile));
     }
     if ((h.attributes & kFileLocked) == 0 || !lock_wait_) break;
     lock_wait_();
@@ -193,12 +189,12 @@ Status DataFile::open(const std::string& full_path, const FileDeclaration& decl)
   // this format either.
   if ((h.attributes & (kFileRefused | kFileOwned | kFileScrambled)) != 0 ||
       h.data_offset < kHeaderSize) {
-    return fail(Status::error(kInvalidQuentarFile));
+    return fail(Status::error(err::kInvalidQuentarFile));
   }
   if (h.slot_length != decl.slot_length()) {
     drives_.close(handle_);
     handle_ = -1;
-    stop(kInvalidRecordDeclaration);
+    stop(err::kInvalidRecordDeclaration);
   }
   // The attribute word and the memo name stay the declaration's, so the next header
   // write stores those; every other field is the file's.
@@ -218,14 +214,14 @@ Status DataFile::open(const std::string& full_path, const FileDeclaration& decl)
     if (done < 2 || le::get16(sig) != kMemoSignature) {
       drives_.close(memo_handle_);
       memo_handle_ = -1;
-      return fail(Status::error(kInvalidQuentarFile));
+      return fail(Status::error(err::kInvalidQuentarFile));
     }
     if (h.memo_length != decl.memo_length) {
       drives_.close(memo_handle_);
       memo_handle_ = -1;
       drives_.close(handle_);
       handle_ = -1;
-      stop_with(kInvalidRecordDeclaration, memo_path);
+      stop_with(err::kInvalidRecordDeclaration, memo_path);
     }
   }
   return Status::ok();
@@ -258,12 +254,12 @@ Status DataFile::create(const std::string& full_path, const FileDeclaration& dec
   if (decl.has_memo()) {
     std::string memo_path = sibling_file_name(path_, kMemoExtension);
     DosHandle memo = -1;
-    if (drives_.create(memo_path, &memo) != 0) stop_with(kInvalidFileName, memo_path);
+    if (drives_.create(memo_path, &memo) != 0) stop_with(err::kInvalidFilename, memo_path);
     const std::uint8_t sig[kMemoHeaderSize] = {0x4D, 0x33, 0, 0, 0, 0};
     std::size_t done = 0;
     if (drives_.write(memo, sig, sizeof sig, &done) != 0 || done != sizeof sig) {
       drives_.close(memo);
-      stop_with(kInvalidMemoFile, memo_path);
+      stop_with(err::kInvalidMemoFile, memo_path);
     }
     drives_.close(memo);
   }
@@ -298,7 +294,7 @@ void DataFile::write_header() {
 }
 
 void DataFile::commit() {
-  if (drives_.commit(handle_) != 0) stop(kInvalidDataFile);
+  if (drives_.commit(handle_) != 0) stop(err::kInvalidDataFile);
 }
 
 std::uint64_t DataFile::slot_position(std::uint32_t n) const {
@@ -326,7 +322,7 @@ bool DataFile::fill_buffer(std::uint32_t n) {
 }
 
 std::uint8_t DataFile::read_slot(std::uint32_t n, std::uint8_t* record, bool read_ahead) {
-  if (n == 0 || n > header_.slot_count) stop(kInvalidDataFile);
+  if (n == 0 || n > header_.slot_count) stop(err::kInvalidDataFile);
   const std::size_t record_length = header_.slot_length - kSlotPrefixSize;
   bool in_buffer = buffer_count_ > 0 && n >= buffer_first_ && n - buffer_first_ < buffer_count_;
   if (!in_buffer && read_ahead && read_ahead_slots_ > 0) in_buffer = fill_buffer(n);
@@ -345,22 +341,22 @@ std::uint8_t DataFile::read_slot(std::uint32_t n, std::uint8_t* record, bool rea
   while (got < scratch_.size()) {
     std::size_t done = 0;
     if (drives_.read(handle_, scratch_.data() + got, scratch_.size() - got, &done) != 0) {
-      stop(kInvalidDataFile);
+      stop(err::kInvalidDataFile);
     }
     if (done == 0) break;
     got += done;
   }
-  if (got < kSlotPrefixSize) stop(kInvalidDataFile);
+  if (got < kSlotPrefixSize) stop(err::kInvalidDataFile);
   const std::uint8_t status = scratch_[0];
   if ((status & kSlotDeleted) == 0) {
-    if (got < scratch_.size()) stop(kInvalidDataFile);
+    if (got < scratch_.size()) stop(err::kInvalidDataFile);
     std::memcpy(record, scratch_.data() + kSlotPrefixSize, record_length);
   }
   return status;
 }
 
 std::uint8_t DataFile::read_status(std::uint32_t n) {
-  if (n == 0 || n > header_.slot_count) stop(kInvalidDataFile);
+  if (n == 0 || n > header_.slot_count) stop(err::kInvalidDataFile);
   if (buffer_count_ > 0 && n >= buffer_first_ && n - buffer_first_ < buffer_count_) {
     return buffer_[static_cast<std::size_t>(n - buffer_first_) * header_.slot_length];
   }
@@ -405,16 +401,16 @@ std::uint32_t DataFile::add_slot(const std::uint8_t* record) {
   std::uint32_t n = 0;
   if ((header_.attributes & kFileReclaim) != 0 && header_.free_head != 0) {
     n = header_.free_head;
-    if (n > header_.slot_count) stop(kInvalidDataFile);
+    if (n > header_.slot_count) stop(err::kInvalidDataFile);
     seek_or_stop(slot_position(n));
     std::uint8_t prefix[kSlotPrefixSize];
     read_exact_or_stop(prefix, sizeof prefix);
     // A chain that leads to a live slot would overwrite a record: the file is damaged.
-    if ((prefix[0] & kSlotDeleted) == 0 || header_.deleted_count == 0) stop(kInvalidDataFile);
+    if ((prefix[0] & kSlotDeleted) == 0 || header_.deleted_count == 0) stop(err::kInvalidDataFile);
     header_.free_head = le::get32(prefix + 1);
     header_.deleted_count -= 1;
   } else {
-    if (header_.slot_count == 0xFFFFFFFFu) stop(kInvalidDataFile);
+    if (header_.slot_count == 0xFFFFFFFFu) stop(err::kInvalidDataFile);
     header_.slot_count += 1;
     n = header_.slot_count;
   }
@@ -479,19 +475,19 @@ void DataFile::compact() {
   // missed a DELETE or an ADD (the program ended between the slot write and the header
   // write) is compacted too.
   std::uint32_t end = 0;
-  if (drives_.seek(handle_, 0, SeekFrom::kEnd, &end) != 0) stop(kInvalidDataFile);
+  if (drives_.seek(handle_, 0, SeekFrom::kEnd, &end) != 0) stop(err::kInvalidDataFile);
   const bool exact_length = end == slot_position(header_.slot_count + 1);
   if (header_.deleted_count == 0 && !decl_->has_memo() && exact_length && !any_deleted_slot()) {
     return;
   }
   const std::string temp_path = sibling_file_name(path_, kPackDataExtension);
   DosHandle temp = -1;
-  if (drives_.create(temp_path, &temp) != 0) stop_with(kInvalidDataFile, temp_path);
+  if (drives_.create(temp_path, &temp) != 0) stop_with(err::kInvalidDataFile, temp_path);
   auto temp_write = [&](const std::uint8_t* p, std::size_t size) {
     std::size_t done = 0;
     if (drives_.write(temp, p, size, &done) != 0 || done != size) {
       drives_.close(temp);
-      stop_with(kInvalidDataFile, temp_path);
+      stop_with(err::kInvalidDataFile, temp_path);
     }
   };
 
@@ -538,11 +534,11 @@ void DataFile::compact() {
   std::uint32_t at = 0;
   if (drives_.seek(temp, 0, SeekFrom::kStart, &at) != 0) {
     drives_.close(temp);
-    stop_with(kInvalidDataFile, temp_path);
+    stop_with(err::kInvalidDataFile, temp_path);
   }
   temp_write(head.data(), head.size());
   if (drives_.commit(temp) != 0 || drives_.close(temp) != 0) {
-    stop_with(kInvalidDataFile, temp_path);
+    stop_with(err::kInvalidDataFile, temp_path);
   }
 
   // Replace the data file. A rename over the old file keeps a complete data file on
@@ -552,12 +548,12 @@ void DataFile::compact() {
   handle_ = -1;
   if (drives_.rename(temp_path, path_) != 0) {
     if (drives_.remove(path_) != 0 || drives_.rename(temp_path, path_) != 0) {
-      stop(kInvalidDataFile);
+      stop(err::kInvalidDataFile);
     }
   }
   if (drives_.open(path_, OpenMode::kReadWrite, &handle_) != 0) {
     handle_ = -1;
-    stop(kInvalidDataFile);
+    stop(err::kInvalidDataFile);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/error_codes.h"
 #include "runtime/storage/data_file_bytes.h"
 #include "runtime/storage/key_file_format.h"
 #include "runtime/storage/key_value.h"
@@ -12,10 +13,6 @@ namespace tw {
 
 namespace {
 
-constexpr std::uint16_t kInvalidKeyFile = 38;
-constexpr std::uint16_t kKeyFileMustBeRebuilt = 46;
-constexpr std::uint16_t kInvalidQuentarFile = 53;
-constexpr std::uint16_t kFileNotFound = 2;
 constexpr std::string_view kAddKeyText = "ERROR IN ADDKEY ";
 constexpr std::string_view kDeleteKeyText = "UNABLE TO DELETE KEY";
 // Nodes kept in memory before the cache is emptied (4 MB of nodes).
@@ -131,7 +128,8 @@ void KeyFile::stop(std::uint16_t code, std::string_view text) {
 
 // Input/output failures and damage: 38 for a key file, 53 for the file of an index.
 void KeyFile::stop_io() {
-  stop(key_ != nullptr && key_->is_index() ? kInvalidQuentarFile : kInvalidKeyFile, path_);
+  stop(key_ != nullptr && key_->is_index() ? err::kInvalidQuentarFile : err::kInvalidKeyFile,
+       path_);
 }
 
 Status KeyFile::create(Drives& drives, const std::string& full_path, const KeyDeclaration& key) {
@@ -142,7 +140,7 @@ Status KeyFile::create(Drives& drives, const std::string& full_path, const KeyDe
   std::size_t done = 0;
   int err = drives.write(handle, bytes, sizeof bytes, &done);
   const int close_err = drives.close(handle);
-  if (err == 0 && done != sizeof bytes) err = kInvalidKeyFile;  // the disk is full
+  if (err == 0 && done != sizeof bytes) err = err::kInvalidKeyFile;  // the disk is full
   if (err == 0) err = close_err;
   return err == 0 ? Status::ok() : Status::error(static_cast<std::uint16_t>(err));
 }
@@ -150,8 +148,8 @@ Status KeyFile::create(Drives& drives, const std::string& full_path, const KeyDe
 Status KeyFile::open(const std::string& full_path, const KeyDeclaration& key) {
   DosHandle handle = -1;
   if (int err = drives_.open(full_path, OpenMode::kReadWrite, &handle); err != 0) {
-    return Status::error(err == kFileNotFound ? kKeyFileMustBeRebuilt
-                                              : static_cast<std::uint16_t>(err));
+    return Status::error(err == err::kFileNotFound ? err::kKeyFileMustBeRebuilt
+                                                   : static_cast<std::uint16_t>(err));
   }
   std::uint8_t block[keyfmt::kBlockSize];
   std::size_t got = 0;
@@ -168,7 +166,7 @@ Status KeyFile::open(const std::string& full_path, const KeyDeclaration& key) {
   if (!ok || got != sizeof block || h.entry_length != key.entry_length() ||
       h.node_capacity != keyfmt::node_capacity(h.entry_length)) {
     drives_.close(handle);
-    return Status::error(kInvalidKeyFile);
+    return Status::error(err::kInvalidKeyFile);
   }
   key_ = &key;
   path_ = full_path;
@@ -207,7 +205,7 @@ bool KeyFile::takes(std::span<const std::uint8_t> value) const {
 
 void KeyFile::read_node(std::uint32_t n, Node* node) {
   if (n == 0 || n > header_.node_count) {
-    stop(kInvalidKeyFile, path_.empty() ? std::string_view("ERROR IN GETNODE") : path_);
+    stop(err::kInvalidKeyFile, path_.empty() ? std::string_view("ERROR IN GETNODE") : path_);
   }
   node->number = n;
   node->entry_length = header_.entry_length;
@@ -237,7 +235,7 @@ void KeyFile::read_node(std::uint32_t n, Node* node) {
 
 void KeyFile::write_node(const Node& node) {
   if (node.number == 0 || node.number > header_.node_count) {
-    stop(kInvalidKeyFile, path_.empty() ? std::string_view("ERROR IN PUTNODE") : path_);
+    stop(err::kInvalidKeyFile, path_.empty() ? std::string_view("ERROR IN PUTNODE") : path_);
   }
   std::uint32_t pos = 0;
   std::size_t done = 0;
@@ -764,7 +762,7 @@ void KeyFile::insert_before(Node node, std::uint16_t index, const std::uint8_t* 
 void KeyFile::insert(std::span<const std::uint8_t> value, std::uint32_t record) {
   if (!takes(value)) return;
   Location loc;
-  if (!locate(value, record, false, &loc)) stop(kInvalidKeyFile, kAddKeyText);
+  if (!locate(value, record, false, &loc)) stop(err::kInvalidKeyFile, kAddKeyText);
   std::vector<std::uint8_t> e(header_.entry_length);
   le::put32(e.data(), record);
   std::memcpy(e.data() + 4, value.data(), value.size());
@@ -876,7 +874,7 @@ void KeyFile::remove(std::span<const std::uint8_t> value, std::uint32_t record) 
   if (!takes(value)) return;
   Location loc;
   if (!locate(value, record, false, &loc) || loc.past_end || !loc.exact) {
-    stop(kKeyFileMustBeRebuilt, kDeleteKeyText);
+    stop(err::kKeyFileMustBeRebuilt, kDeleteKeyText);
   }
   --header_.entry_count;
   ++changes_;

@@ -3,62 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/core/error_codes.h"
 #include "runtime/storage/data_file_format.h"
 #include "runtime/storage/file_name.h"
 #include "runtime/storage/key_value.h"
+#include "runtime/storage/storage.h"
 
 namespace tw {
-namespace {
-
-constexpr std::uint16_t kRecordNotAvailable = 33;
-constexpr std::uint16_t kRecordNotFound = 35;
-constexpr std::uint16_t kFileNotOpen = 37;
-constexpr std::uint16_t kDuplicateKey = 40;
-constexpr std::uint16_t kInvalidFileName = 45;
-constexpr std::uint16_t kFileAlreadyOpen = 51;
-constexpr std::uint16_t kNoCreateAttribute = 54;
-
-}  // namespace
-
-// ------------------------------------------------------------------------------------
-// Storage
-
-Storage::Storage(Runtime& rt) : rt_(rt), alive_(std::make_shared<Storage*>(this)) {}
-
-Storage::~Storage() { *alive_ = nullptr; }
-
-RecordFile& Storage::declare(FileDeclaration decl) {
-  files_.push_back(std::make_unique<RecordFile>(*this, std::move(decl)));
-  return *files_.back();
-}
-
-void Storage::close_all() {
-  for (auto& f : files_) {
-    if (f->is_open()) f->close_file();
-  }
-}
-
-bool Storage::path_in_use(const std::string& path, const RecordFile* except) const {
-  for (const auto& f : files_) {
-    if (f.get() == except || !f->is_open()) continue;
-    if (f->path() == path) return true;
-    for (const auto& k : f->keys_) {
-      if (k && k->path() == path) return true;
-    }
-  }
-  return false;
-}
-
-void Storage::note_opened() {
-  if (exit_step_added_) return;
-  exit_step_added_ = true;
-  std::shared_ptr<Storage*> alive = alive_;
-  rt_.add_exit_step(
-      [alive] {
-        if (*alive != nullptr) (*alive)->close_all();
-      },
-      /*first=*/true);
-}
+namespace {}  // namespace
 
 // ------------------------------------------------------------------------------------
 // RecordFile: opening and closing
@@ -163,21 +115,22 @@ void RecordFile::reset_position_state() {
 }
 
 Status RecordFile::open_file(bool with_keys) {
-  if (is_open()) return Status::error(kFileAlreadyOpen);
+  if (is_open()) return Status::error(err::kFileAlreadyOpen);
   std::string full;
   if (Status s = make_full_file_name(rt_.drives(), decl_.name.current(), &full); !s) return s;
-  if (storage_.path_in_use(full, this)) return Status::error(kFileAlreadyOpen);
+  if (storage_.path_in_use(full, this)) return Status::error(err::kFileAlreadyOpen);
   if (Status s = data_.open(full, decl_); !s) return s;
   if (with_keys) {
     for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
       const KeyDeclaration& kd = decl_.keys[k];
       std::string path =
           sibling_file_name(full, key_file_extension(static_cast<int>(k + 1), kd.is_index()));
-      Status s = storage_.path_in_use(path, this) ? Status::error(kFileAlreadyOpen) : Status::ok();
+      Status s =
+          storage_.path_in_use(path, this) ? Status::error(err::kFileAlreadyOpen) : Status::ok();
       std::unique_ptr<KeyFile> key = new_key_file();
       if (s) s = key->open(path, kd);
       // An index has no file until it is built; that is not a failure.
-      if (!s && kd.is_index() && s.code() == 46) continue;
+      if (!s && kd.is_index() && s.code() == err::kKeyFileMustBeRebuilt) continue;
       if (!s) {
         for (auto& other : keys_) {
           if (other) other->close();
@@ -224,21 +177,22 @@ void RecordFile::create() {
   rt_.check_break();
   std::string full;
   if (Status s = make_full_file_name(rt_.drives(), decl_.name.current(), &full); !s) {
-    rt_.set_error(s.code() == 0 ? kInvalidFileName : s.code());
+    rt_.set_error(s.code() == 0 ? err::kInvalidFilename : s.code());
     return;
   }
   if ((decl_.attributes & kFileCreate) == 0) {
-    rt_.set_error(kNoCreateAttribute);
+    rt_.set_error(err::kNoCreateAttribute);
     return;
   }
   if (is_open()) close_file();
   if (storage_.path_in_use(full, this)) {
-    rt_.set_error(kFileAlreadyOpen);
+    rt_.set_error(err::kFileAlreadyOpen);
     return;
   }
   Status s = data_.create(full, decl_, [&](std::size_t k) {
     std::string path = sibling_file_name(full, key_file_extension(static_cast<int>(k + 1), false));
-    if (!KeyFile::create(rt_.drives(), path, decl_.keys[k])) stop(45, "ERROR IN CREATE");
+    if (!KeyFile::create(rt_.drives(), path, decl_.keys[k]))
+      stop(err::kInvalidFilename, "ERROR IN CREATE");
   });
   if (!s) {
     rt_.set_error(s.code());
@@ -250,7 +204,7 @@ void RecordFile::create() {
 void RecordFile::close() {
   rt_.clear_error();
   if (!is_open()) {
-    rt_.set_error(kFileNotOpen);
+    rt_.set_error(err::kFileNotOpen);
     return;
   }
   if (Status s = close_file(); !s) stop(s.code(), "ERROR IN CLOSE");
@@ -292,7 +246,7 @@ void RecordFile::set() {
 }
 
 void RecordFile::check_key_number(std::size_t k, const char* stop_text) {
-  if (k >= decl_.keys.size()) stop(47, stop_text);
+  if (k >= decl_.keys.size()) stop(err::kInvalidRecordDeclaration, stop_text);
 }
 
 void RecordFile::set(std::size_t k) {
@@ -452,12 +406,12 @@ void RecordFile::next() {
   if (!is_open() || data_.live_count() == 0 || sequence_ == Sequence::kNone) {
     eof_ = true;
     has_current_ = false;
-    rt_.set_error(kRecordNotAvailable);
+    rt_.set_error(err::kRecordNotAvailable);
     return;
   }
   eof_ = bof_ = stay_back_ = has_current_ = false;
   bool ok = sequence_ == Sequence::kFile ? next_in_file_order() : next_in_key_order();
-  if (!ok) rt_.set_error(kRecordNotAvailable);
+  if (!ok) rt_.set_error(err::kRecordNotAvailable);
 }
 
 void RecordFile::previous() {
@@ -466,12 +420,12 @@ void RecordFile::previous() {
   if (!is_open() || data_.live_count() == 0 || sequence_ == Sequence::kNone) {
     bof_ = true;
     has_current_ = false;
-    rt_.set_error(kRecordNotAvailable);
+    rt_.set_error(err::kRecordNotAvailable);
     return;
   }
   eof_ = bof_ = stay_forward_ = has_current_ = false;
   bool ok = sequence_ == Sequence::kFile ? previous_in_file_order() : previous_in_key_order();
-  if (!ok) rt_.set_error(kRecordNotAvailable);
+  if (!ok) rt_.set_error(err::kRecordNotAvailable);
 }
 
 void RecordFile::skip(std::int32_t n) {
@@ -565,7 +519,7 @@ void RecordFile::get(std::uint32_t number) {
   ensure_open("ERROR FROM GET");
   if (data_.live_count() == 0 || number < 1 || number > data_.header().slot_count ||
       !read_record(number)) {
-    rt_.set_error(kRecordNotFound);
+    rt_.set_error(err::kRecordNotFound);
   }
 }
 
@@ -580,7 +534,7 @@ void RecordFile::get_by_key(std::size_t k) {
   KeyPosition found;
   if (key == nullptr || key->entry_count() == 0 || key->find(value, &found) != FindResult::kFound ||
       !read_entry(found.record)) {
-    rt_.set_error(kRecordNotFound);
+    rt_.set_error(err::kRecordNotFound);
   }
 }
 
@@ -621,7 +575,7 @@ void RecordFile::add() {
     // The duplicate and null rules are the key file's own (its header's attribute byte).
     if (key == nullptr || kd.is_index() || key->header().duplicates()) continue;
     if (key->takes(values[k]) && key->contains(values[k])) {
-      rt_.set_error(kDuplicateKey);
+      rt_.set_error(err::kCreatesDuplicateKey);
       return;
     }
   }
@@ -645,7 +599,7 @@ void RecordFile::put() {
   rt_.clear_error();
   rt_.check_break();
   if (!is_open() || !has_current_ || (current_status_ & kSlotHeld) != 0) {
-    rt_.set_error(kRecordNotAvailable);
+    rt_.set_error(err::kRecordNotAvailable);
     return;
   }
   std::vector<std::vector<std::uint8_t>> values(decl_.keys.size());
@@ -657,7 +611,7 @@ void RecordFile::put() {
     if (key == nullptr || kd.is_index() || values[k] == current_values_[k]) continue;
     changed[k] = true;
     if (!key->header().duplicates() && key->takes(values[k]) && key->contains(values[k])) {
-      rt_.set_error(kDuplicateKey);
+      rt_.set_error(err::kCreatesDuplicateKey);
       return;
     }
   }
@@ -682,7 +636,7 @@ void RecordFile::delete_() {
   rt_.clear_error();
   rt_.check_break();
   if (!is_open() || !has_current_ || (current_status_ & (kSlotDeleted | kSlotHeld)) != 0) {
-    rt_.set_error(kRecordNotAvailable);
+    rt_.set_error(err::kRecordNotAvailable);
     return;
   }
   data_.free_slot(current_, current_status_);
@@ -779,7 +733,7 @@ void RecordFile::remove() {
   rt_.clear_error();
   rt_.check_break();
   if (is_open()) {
-    rt_.set_error(kFileAlreadyOpen);
+    rt_.set_error(err::kFileAlreadyOpen);
     return;
   }
   std::string full;
@@ -797,7 +751,7 @@ void RecordFile::remove() {
         sibling_file_name(full, key_file_extension(static_cast<int>(k + 1), kd.is_index()));
     int err = rt_.drives().remove(path);
     // An index that was never built has no file to delete.
-    if (err == 2 && kd.is_index()) continue;
+    if (err == err::kFileNotFound && kd.is_index()) continue;
     if (err != 0) {
       rt_.set_error(static_cast<std::uint16_t>(err));
       return;

@@ -3,8 +3,6 @@
 // its data file and its key files, and the statements the program runs on it: open,
 // create, close, set (three forms), next, previous, skip, eof, bof, get (by number and
 // by key), add, put, delete_, pointer, records, buffer, free_buffer, pack and remove.
-// Storage holds every declared file of a run, refuses a second open of a path that is
-// open already, and closes every open file when the program ends.
 //
 // Every statement but eof, bof and pointer sets the error code to 0 when it starts. A
 // statement that fails in ordinary use sets the error code and returns, leaving the
@@ -163,38 +161,6 @@ class RecordFile {
   bool stay_back_ = false;
   bool eof_ = true;
   bool bof_ = true;
-};
-
-class Storage {
- public:
-  // Adds "close every open file" to the run time's exit list when the first file
-  // opens.
-  explicit Storage(Runtime& rt);
-  Storage(const Storage&) = delete;
-  Storage& operator=(const Storage&) = delete;
-  ~Storage();
-
-  Runtime& runtime() { return rt_; }
-  // A declared file; the reference stays valid as long as the Storage.
-  // REQUIRES: validate_declaration(decl) is ok.
-  RecordFile& declare(FileDeclaration decl);
-  // Closes every open file as CLOSE does (the exit list's step).
-  void close_all();
-  // True when a file of this run has path open as its data or key file.
-  bool path_in_use(const std::string& path, const RecordFile* except) const;
-  // The free memory that BUFFER's fraction refers to, in bytes.
-  static constexpr std::uint32_t kBufferMemory = 16u << 20;
-  // The key build's sort area and merge width (tests make the area small to force runs).
-  KeyBuildOptions key_build_options;
-
- private:
-  friend class RecordFile;
-  void note_opened();
-
-  Runtime& rt_;
-  std::vector<std::unique_ptr<RecordFile>> files_;
-  bool exit_step_added_ = false;
-  std::shared_ptr<Storage*> alive_;
 };
 
 }  // namespace tw

@@ -14,37 +14,18 @@
 #include "runtime/storage/file_name.h"
 #include "runtime/storage/key_file_checker.h"
 #include "runtime/storage/record_file_testing.h"
+#include "runtime/storage/test_declarations.h"
 
 namespace tw {
 namespace {
 
-// A small register-like file: NAME STRING(8) at 0, NUMBER SHORT at 8, DATE LONG at 10.
-// NUMBER_KEY (unique, nulls left out) on NUMBER; DATE_KEY (duplicates, nulls stored) on
-// DATE and NUMBER; NAME_KEY (duplicates, upper-cased) on NAME.
-constexpr std::uint16_t kLength = 14;
-constexpr std::size_t kNumberKey = 0, kDateKey = 1, kNameKey = 2;
+using testing::kDateKey;
+using testing::kNameKey;
+using testing::kNumberKey;
+constexpr std::uint16_t kLength = testing::kSmallLength;
 
 FileDeclaration test_declaration(std::string name = "TEST.DAT") {
-  FileDeclaration d;
-  d.prefix = "TST";
-  d.attributes = kFileCreate | kFileReclaim;
-  d.record_length = kLength;
-  auto field = [](const char* n, FieldType t, std::uint16_t off, std::uint16_t len) {
-    FieldDeclaration f;
-    f.name = n;
-    f.type = t;
-    f.offset = off;
-    f.length = len;
-    return f;
-  };
-  d.fields = {field("TST:NAME", FieldType::kString, 0, 8),
-              field("TST:NUMBER", FieldType::kShort, 8, 2),
-              field("TST:DATE", FieldType::kLong, 10, 4)};
-  d.keys = {make_key(d.fields, "TST:NUMBER_KEY", 0x00, {2}),
-            make_key(d.fields, "TST:DATE_KEY", kKeyDuplicates | kKeyStoreNulls, {3, 2}),
-            make_key(d.fields, "TST:NAME_KEY", kKeyDuplicates | kKeyUpperCase, {1})};
-  d.name.constant = std::move(name);
-  return d;
+  return testing::small_test_declaration(std::move(name));
 }
 
 struct Row {
