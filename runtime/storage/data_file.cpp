@@ -104,7 +104,14 @@ bool DataFileHeader::decode(const std::uint8_t* b, std::size_t size, DataFileHea
 }
 
 DataFile::DataFile(Drives& drives, Clock& clock, StopFunction stop, LockWait lock_wait)
-    : drives_(drives), clock_(clock), stop_(std::move(stop)), lock_wait_(std::move(lock_wait)) {}
+    : drives_(drives),
+      clock_(clock),
+      stop_(std::move(stop)),
+      lock_wait_(std::move(lock_wait)),
+      cache_(kCacheBytes / BlockCache::kBlockSize,
+             [this](std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+               return load_block(offset, out, size);
+             }) {}
 
 DataFile::~DataFile() {
   if (memo_handle_ >= 0) drives_.close(memo_handle_);
@@ -141,6 +148,24 @@ void DataFile::write_or_stop(const void* buffer, std::size_t size) {
   if (drives_.write(handle_, buffer, size, &done) != 0 || done != size) stop(err::kInvalidDataFile);
 }
 
+void DataFile::write_at_or_stop(std::uint64_t position, const void* buffer, std::size_t size) {
+  seek_or_stop(position);
+  write_or_stop(buffer, size);
+  cache_.wrote(position, static_cast<const std::uint8_t*>(buffer), size);
+}
+
+std::size_t DataFile::load_block(std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+  seek_or_stop(offset);
+  std::size_t got = 0;
+  while (got < size) {
+    std::size_t done = 0;
+    if (drives_.read(handle_, out + got, size - got, &done) != 0) stop(err::kInvalidDataFile);
+    if (done == 0) break;
+    got += done;
+  }
+  return got;
+}
+
 Status DataFile::read_header_bytes(std::vector<std::uint8_t>* bytes) {
   bytes->assign(kHeaderSize, 0);
   std::uint32_t at = 0;
@@ -168,6 +193,7 @@ Status DataFile::open(const std::string& full_path, const FileDeclaration& decl)
   }
   path_ = full_path;
   decl_ = &decl;
+  cache_.clear();
   auto fail = [&](Status s) {
     drives_.close(handle_);
     handle_ = -1;
@@ -235,6 +261,7 @@ Status DataFile::create(const std::string& full_path, const FileDeclaration& dec
   }
   path_ = full_path;
   decl_ = &decl;
+  cache_.clear();
   header_ = DataFileHeader::for_declaration(decl);
   stamp_change();
   write_header();
@@ -269,6 +296,7 @@ Status DataFile::create(const std::string& full_path, const FileDeclaration& dec
 
 Status DataFile::close() {
   drop_read_ahead();
+  cache_.clear();
   int err = 0;
   if (memo_handle_ >= 0) {
     err = drives_.close(memo_handle_);
@@ -289,8 +317,7 @@ void DataFile::stamp_change() {
 
 void DataFile::write_header() {
   std::vector<std::uint8_t> bytes = header_.encode();
-  seek_or_stop(0);
-  write_or_stop(bytes.data(), bytes.size());
+  write_at_or_stop(0, bytes.data(), bytes.size());
 }
 
 void DataFile::commit() {
@@ -335,17 +362,8 @@ std::uint8_t DataFile::read_slot(std::uint32_t n, std::uint8_t* record, bool rea
     return slot[0];
   }
   // One read for prefix and record; only a live slot needs its record bytes whole.
-  seek_or_stop(slot_position(n));
   scratch_.resize(header_.slot_length);
-  std::size_t got = 0;
-  while (got < scratch_.size()) {
-    std::size_t done = 0;
-    if (drives_.read(handle_, scratch_.data() + got, scratch_.size() - got, &done) != 0) {
-      stop(err::kInvalidDataFile);
-    }
-    if (done == 0) break;
-    got += done;
-  }
+  const std::size_t got = cache_.read(slot_position(n), scratch_.data(), scratch_.size());
   if (got < kSlotPrefixSize) stop(err::kInvalidDataFile);
   const std::uint8_t status = scratch_[0];
   if ((status & kSlotDeleted) == 0) {
@@ -360,15 +378,13 @@ std::uint8_t DataFile::read_status(std::uint32_t n) {
   if (buffer_count_ > 0 && n >= buffer_first_ && n - buffer_first_ < buffer_count_) {
     return buffer_[static_cast<std::size_t>(n - buffer_first_) * header_.slot_length];
   }
-  seek_or_stop(slot_position(n));
   std::uint8_t status = 0;
-  read_exact_or_stop(&status, 1);
+  if (cache_.read(slot_position(n), &status, 1) != 1) stop(err::kInvalidDataFile);
   return status;
 }
 
 void DataFile::write_status(std::uint32_t n, std::uint8_t status) {
-  seek_or_stop(slot_position(n));
-  write_or_stop(&status, 1);
+  write_at_or_stop(slot_position(n), &status, 1);
   if (buffer_count_ > 0 && n >= buffer_first_ && n - buffer_first_ < buffer_count_) {
     buffer_[static_cast<std::size_t>(n - buffer_first_) * header_.slot_length] = status;
   }
@@ -388,12 +404,12 @@ void DataFile::update_buffer(std::uint32_t n, std::uint8_t status, std::uint32_t
 
 void DataFile::write_slot(std::uint32_t n, std::uint8_t status, std::uint32_t link,
                           const std::uint8_t* record) {
-  std::vector<std::uint8_t> slot(header_.slot_length);
+  std::vector<std::uint8_t>& slot = slot_out_;
+  slot.resize(header_.slot_length);
   slot[0] = status;
   le::put32(slot.data() + 1, link);
   std::memcpy(slot.data() + kSlotPrefixSize, record, slot.size() - kSlotPrefixSize);
-  seek_or_stop(slot_position(n));
-  write_or_stop(slot.data(), slot.size());
+  write_at_or_stop(slot_position(n), slot.data(), slot.size());
   update_buffer(n, status, link, record);
 }
 
@@ -402,9 +418,10 @@ std::uint32_t DataFile::add_slot(const std::uint8_t* record) {
   if ((header_.attributes & kFileReclaim) != 0 && header_.free_head != 0) {
     n = header_.free_head;
     if (n > header_.slot_count) stop(err::kInvalidDataFile);
-    seek_or_stop(slot_position(n));
     std::uint8_t prefix[kSlotPrefixSize];
-    read_exact_or_stop(prefix, sizeof prefix);
+    if (cache_.read(slot_position(n), prefix, sizeof prefix) != sizeof prefix) {
+      stop(err::kInvalidDataFile);
+    }
     // A chain that leads to a live slot would overwrite a record: the file is damaged.
     if ((prefix[0] & kSlotDeleted) == 0 || header_.deleted_count == 0) stop(err::kInvalidDataFile);
     header_.free_head = le::get32(prefix + 1);
@@ -431,8 +448,7 @@ void DataFile::free_slot(std::uint32_t n, std::uint8_t old_status) {
   std::uint8_t prefix[kSlotPrefixSize];
   prefix[0] = static_cast<std::uint8_t>((old_status | kSlotDeleted) & ~kSlotHeld);
   le::put32(prefix + 1, header_.free_head);
-  seek_or_stop(slot_position(n));
-  write_or_stop(prefix, sizeof prefix);
+  write_at_or_stop(slot_position(n), prefix, sizeof prefix);
   update_buffer(n, prefix[0], header_.free_head, nullptr);
   header_.free_head = n;
   header_.deleted_count += 1;
@@ -470,6 +486,7 @@ bool DataFile::any_deleted_slot() {
 
 void DataFile::compact() {
   drop_read_ahead();
+  cache_.clear();
   // A sound file without deleted slots is left as it is. The status bytes and the
   // file's length are looked at as well as the count, so that a file whose header
   // missed a DELETE or an ADD (the program ended between the slot write and the header
