@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/core/error_codes.h"
 #include "runtime/storage/data_file_format.h"
@@ -28,7 +29,10 @@ RecordFile::RecordFile(Storage& storage, FileDeclaration decl)
             rt_.check_break();
           }),
       keys_(decl_.keys.size()),
-      current_values_(decl_.keys.size()) {
+      current_values_(decl_.keys.size()),
+      value_from_read_(decl_.keys.size(), false),
+      read_record_(decl_.record_length, 0),
+      new_values_(decl_.keys.size()) {
   // Blank strings, zero numbers: the record buffer as the program starts with it.
   // Strings and groups first, so that numbers inside groups end up zero; a field of a
   // dimensioned group is cleared in every element.
@@ -110,8 +114,17 @@ void RecordFile::reset_position_state() {
   sequence_ = Sequence::kNone;
   file_position_ = 0;
   key_position_ = {};
+  moved_record_ = 0;
   at_end_ = stay_forward_ = stay_back_ = false;
   eof_ = bof_ = true;
+}
+
+std::uint32_t RecordFile::step_over_moved(KeyFile* key, std::uint32_t r, bool forward) {
+  if (moved_record_ != 0 && r == moved_record_) {
+    r = forward ? key->next(&key_position_) : key->previous(&key_position_);
+  }
+  moved_record_ = 0;
+  return r;
 }
 
 Status RecordFile::open_file(bool with_keys) {
@@ -214,8 +227,29 @@ void RecordFile::close() {
 // Reading
 
 void RecordFile::take_key_values() {
+  // The values are built from this copy only when a PUT or DELETE needs them.
+  std::memcpy(read_record_.data(), record_.data(), record_.size());
+  std::fill(value_from_read_.begin(), value_from_read_.end(), true);
+}
+
+const std::vector<std::uint8_t>& RecordFile::current_value(std::size_t k) {
+  if (value_from_read_[k]) {
+    current_values_[k].resize(decl_.keys[k].key_length());
+    make_key_value(decl_.keys[k], read_record_.data(), current_values_[k].data());
+    value_from_read_[k] = false;
+  }
+  return current_values_[k];
+}
+
+void RecordFile::set_current_value(std::size_t k, const std::vector<std::uint8_t>& value) {
+  current_values_[k] = value;
+  value_from_read_[k] = false;
+}
+
+void RecordFile::build_values() {
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
-    current_values_[k] = make_key_value(decl_.keys[k], record_.data());
+    new_values_[k].resize(decl_.keys[k].key_length());
+    make_key_value(decl_.keys[k], record_.data(), new_values_[k].data());
   }
 }
 
@@ -258,6 +292,7 @@ void RecordFile::set(std::size_t k) {
   sequence_ = Sequence::kKey;
   sequence_key_ = k;
   key_position_ = {};
+  moved_record_ = 0;
   KeyFile* key = sequence_key();
   if (key != nullptr && key->entry_count() > 0) {
     at_end_ = stay_forward_ = stay_back_ = true;
@@ -275,8 +310,9 @@ void RecordFile::set_at(std::size_t k) {
   sequence_ = Sequence::kKey;
   sequence_key_ = k;
   key_position_ = {};
+  moved_record_ = 0;
   std::vector<std::uint8_t> value = make_key_value(decl_.keys[k], record_.data());
-  current_values_[k] = value;
+  set_current_value(k, value);
   KeyFile* key = sequence_key();
   if (key == nullptr || key->entry_count() == 0) {
     eof_ = bof_ = true;
@@ -358,6 +394,7 @@ bool RecordFile::next_in_key_order() {
   std::uint32_t r;
   if (at_end_ || !key_position_.valid()) {
     at_end_ = stay_forward_ = false;
+    moved_record_ = 0;
     r = key->first(&key_position_);
   } else if (stay_forward_) {
     stay_forward_ = false;
@@ -365,6 +402,7 @@ bool RecordFile::next_in_key_order() {
   } else {
     r = key->next(&key_position_);
   }
+  r = step_over_moved(key, r, /*forward=*/true);
   // An entry whose slot is deleted (or lies beyond the file) is stepped over.
   while (r != 0 && !read_entry(r)) r = key->next(&key_position_);
   if (r == 0) {
@@ -384,6 +422,7 @@ bool RecordFile::previous_in_key_order() {
   std::uint32_t r;
   if (at_end_ || !key_position_.valid()) {
     at_end_ = stay_back_ = false;
+    moved_record_ = 0;
     r = key->last(&key_position_);
   } else if (stay_back_) {
     stay_back_ = false;
@@ -391,6 +430,7 @@ bool RecordFile::previous_in_key_order() {
   } else {
     r = key->previous(&key_position_);
   }
+  r = step_over_moved(key, r, /*forward=*/false);
   while (r != 0 && !read_entry(r)) r = key->previous(&key_position_);
   if (r == 0) {
     bof_ = stay_forward_ = true;
@@ -449,15 +489,16 @@ void RecordFile::skip(std::int32_t n) {
         return;
       }
       if (steps > 0) --steps;
+      moved_record_ = 0;
     }
     for (; steps > 0; --steps) {
-      if (key->next(&key_position_) == 0) {
+      if (step_over_moved(key, key->next(&key_position_), true) == 0) {
         at_end_ = eof_ = true;
         break;
       }
     }
     for (; steps < 0; ++steps) {
-      if (key->previous(&key_position_) == 0) {
+      if (step_over_moved(key, key->previous(&key_position_), false) == 0) {
         at_end_ = bof_ = true;
         break;
       }
@@ -551,25 +592,30 @@ void RecordFile::set_key_flags_after_change() {
   // While the position's entry is in the key, the flags follow that entry. When a PUT
   // has moved it away, the position lies between its old neighbours: at the end when
   // nothing follows it, at the beginning when nothing precedes it.
+  // The entry a PUT moved right beside the position is stepped over, as NEXT and
+  // PREVIOUS will.
   KeyPosition probe = key_position_;
-  const std::uint32_t r = key->at_or_after(&probe);
+  std::uint32_t r = key->at_or_after(&probe);
   if (r != 0 && r == key_position_.record && probe.value == key_position_.value) {
     eof_ = r == key->header().last_record;
     bof_ = r == key->header().first_record;
     return;
   }
+  if (moved_record_ != 0 && r == moved_record_) r = key->next(&probe);
   eof_ = r == 0;
   probe = key_position_;
-  bof_ = key->at_or_before(&probe) == 0;
+  r = key->at_or_before(&probe);
+  if (moved_record_ != 0 && r == moved_record_) r = key->previous(&probe);
+  bof_ = r == 0;
 }
 
 void RecordFile::add() {
   rt_.clear_error();
   rt_.check_break();
   ensure_open("FILE SYSTEM ERROR IN ADD");
-  std::vector<std::vector<std::uint8_t>> values(decl_.keys.size());
+  build_values();
+  const std::vector<std::vector<std::uint8_t>>& values = new_values_;
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
-    values[k] = make_key_value(decl_.keys[k], record_.data());
     KeyFile* key = this->key(k);
     const KeyDeclaration& kd = decl_.keys[k];
     // The duplicate and null rules are the key file's own (its header's attribute byte).
@@ -586,7 +632,7 @@ void RecordFile::add() {
   data_.stamp_change();
   data_.write_header();
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
-    current_values_[k] = values[k];
+    set_current_value(k, values[k]);
     KeyFile* key = this->key(k);
     if (key == nullptr || decl_.keys[k].is_index()) continue;
     key->insert(values[k], n);
@@ -602,13 +648,14 @@ void RecordFile::put() {
     rt_.set_error(err::kRecordNotAvailable);
     return;
   }
-  std::vector<std::vector<std::uint8_t>> values(decl_.keys.size());
-  std::vector<bool> changed(decl_.keys.size(), false);
+  build_values();
+  const std::vector<std::vector<std::uint8_t>>& values = new_values_;
+  std::vector<bool>& changed = changed_;
+  changed.assign(decl_.keys.size(), false);
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
-    values[k] = make_key_value(decl_.keys[k], record_.data());
     const KeyDeclaration& kd = decl_.keys[k];
     KeyFile* key = this->key(k);
-    if (key == nullptr || kd.is_index() || values[k] == current_values_[k]) continue;
+    if (key == nullptr || kd.is_index() || values[k] == current_value(k)) continue;
     changed[k] = true;
     if (!key->header().duplicates() && key->takes(values[k]) && key->contains(values[k])) {
       rt_.set_error(err::kCreatesDuplicateKey);
@@ -622,11 +669,15 @@ void RecordFile::put() {
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
     if (!changed[k]) continue;
     KeyFile* key = this->key(k);
-    // A position on the old entry stays where it was: the key walks on from there.
-    if (sequence_key() == key) sequence_changed = true;
-    key->remove(current_values_[k], current_);
+    // A position on the old entry stays where it was, as after a DELETE; the entry's
+    // new place is stepped over by the next move if it lies right beside the old one.
+    if (sequence_key() == key) {
+      sequence_changed = true;
+      if (key_position_.valid() && key_position_.record == current_) moved_record_ = current_;
+    }
+    key->remove(current_value(k), current_);
     key->insert(values[k], current_);
-    current_values_[k] = values[k];
+    set_current_value(k, values[k]);
   }
   if (sequence_changed) set_key_flags_after_change();
   data_.commit();
@@ -645,7 +696,7 @@ void RecordFile::delete_() {
     if (key == nullptr || decl_.keys[k].is_index()) continue;
     // A position on this entry stays where it was: the next NEXT reads the entry that
     // followed it and the next PREVIOUS the one that preceded it.
-    key->remove(current_values_[k], current_);
+    key->remove(current_value(k), current_);
   }
   has_current_ = false;
   current_status_ = 0;

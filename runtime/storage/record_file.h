@@ -122,6 +122,15 @@ class RecordFile {
   // Opens the file when it is closed; a failure stops the program with the text.
   void ensure_open(const char* stop_text, bool with_keys = true);
   void take_key_values();
+  // Key k's current value: the one taken when the record was read (built on first use),
+  // added or put, or the value SET searched for.
+  const std::vector<std::uint8_t>& current_value(std::size_t k);
+  void set_current_value(std::size_t k, const std::vector<std::uint8_t>& value);
+  // Builds every key's value from the record buffer into new_values_.
+  void build_values();
+  // After a PUT moved the position's entry: steps over that entry when a move from the
+  // position reaches it (r), so the move goes on as after a DELETE.
+  std::uint32_t step_over_moved(KeyFile* key, std::uint32_t r, bool forward);
   void reset_position_state();
   // Reads slot n as the current record; false (buffer untouched) for a deleted slot.
   // read_ahead: NEXT in file order, which fills the read-ahead buffer.
@@ -145,8 +154,13 @@ class RecordFile {
   std::vector<std::uint8_t> record_;
   DataFile data_;
   std::vector<std::unique_ptr<KeyFile>> keys_;  // one per declared key; null if not open
-  // The key value of the current record for every key (taken at read, add and put).
+  // The key value of the current record for every key (taken at read, add and put);
+  // after a read a value is built from read_record_ only when needed.
   std::vector<std::vector<std::uint8_t>> current_values_;
+  std::vector<bool> value_from_read_;
+  std::vector<std::uint8_t> read_record_;              // the record as last read
+  std::vector<std::vector<std::uint8_t>> new_values_;  // ADD's and PUT's values
+  std::vector<bool> changed_;                          // PUT's changed keys
 
   bool has_current_ = false;
   std::uint32_t current_ = 0;
@@ -156,6 +170,7 @@ class RecordFile {
   std::size_t sequence_key_ = 0;
   std::uint32_t file_position_ = 0;  // file order: a slot number
   KeyPosition key_position_;         // key order: an entry of the sequence key
+  std::uint32_t moved_record_ = 0;   // the position's record, moved by PUT; 0 if none
   bool at_end_ = false;
   bool stay_forward_ = false;
   bool stay_back_ = false;
