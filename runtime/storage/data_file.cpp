@@ -437,6 +437,29 @@ std::uint32_t DataFile::add_slot(const std::uint8_t* record) {
   return n;
 }
 
+void DataFile::append_slots(const std::uint8_t* records, std::uint32_t count) {
+  if (count == 0) return;
+  if (header_.slot_count > 0xFFFFFFFFu - count) stop(err::kInvalidDataFile);
+  const std::size_t slot = header_.slot_length;
+  const std::size_t record_length = slot - kSlotPrefixSize;
+  std::vector<std::uint8_t>& out = slot_out_;
+  out.assign(static_cast<std::size_t>(count) * slot, 0);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint8_t* p = out.data() + static_cast<std::size_t>(i) * slot;
+    p[0] = kSlotAdded;
+    std::memcpy(p + kSlotPrefixSize, records + static_cast<std::size_t>(i) * record_length,
+                record_length);
+  }
+  const std::uint32_t first = header_.slot_count + 1;
+  write_at_or_stop(slot_position(first), out.data(), out.size());
+  for (std::uint32_t i = 0; i < count; ++i) {
+    update_buffer(first + i, kSlotAdded, 0, records + static_cast<std::size_t>(i) * record_length);
+  }
+  header_.slot_count += count;
+  header_.last_live = header_.slot_count;
+  if (header_.first_live == 0) header_.first_live = first;
+}
+
 std::uint8_t DataFile::rewrite_slot(std::uint32_t n, std::uint8_t old_status,
                                     const std::uint8_t* record) {
   std::uint8_t status = static_cast<std::uint8_t>((old_status | kSlotChanged) & ~kSlotHeld);

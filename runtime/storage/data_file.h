@@ -128,6 +128,12 @@ class DataFile {
   // number. A chain head that is out of range or not a deleted slot stops the program
   // (36). REQUIRES: open.
   std::uint32_t add_slot(const std::uint8_t* record);
+  // The bulk load's append: writes count records (record_length bytes each, one after
+  // the other) as new slots after the last one, status 0x01 and link 0, in one write,
+  // without reusing deleted slots; the counts and first/last live in memory include
+  // them, the header on disk does not (write_header and commit end the load).
+  // REQUIRES: open.
+  void append_slots(const std::uint8_t* records, std::uint32_t count);
   // PUT's rewrite of live slot n: status |= 0x04 with 0x40 cleared, then the record.
   // Returns the new status byte.
   std::uint8_t rewrite_slot(std::uint32_t n, std::uint8_t old_status, const std::uint8_t* record);

@@ -756,6 +756,14 @@ void RecordFile::pack() {
     k.reset();
   }
   data_.compact();
+  build_keys();
+}
+
+void RecordFile::build_keys() {
+  for (auto& k : keys_) {
+    if (k) k->close();
+    k.reset();
+  }
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
     const KeyDeclaration& kd = decl_.keys[k];
     if (kd.is_index()) continue;
@@ -766,6 +774,7 @@ void RecordFile::pack() {
                    [this](std::uint16_t code, std::string_view text) { stop(code, text); });
     std::unique_ptr<KeyFile> key = new_key_file();
     if (Status s = key->open(path, kd); !s) stop(s.code(), "ERROR IN BUILD");
+    key->commit();
     keys_[k] = std::move(key);
   }
   // Indexes that were built before keep their files.
@@ -778,6 +787,18 @@ void RecordFile::pack() {
     if (key->open(path, kd)) keys_[k] = std::move(key);
   }
   reset_position_state();
+}
+
+void RecordFile::append_records(const std::uint8_t* records, std::uint32_t count) {
+  has_current_ = false;
+  data_.append_slots(records, count);
+}
+
+void RecordFile::finish_append() {
+  data_.stamp_change();
+  data_.write_header();
+  data_.commit();
+  build_keys();
 }
 
 void RecordFile::remove() {

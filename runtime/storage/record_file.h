@@ -109,6 +109,13 @@ class RecordFile {
   Status open_file(bool with_keys);
   // Closes data and key files; the first failing close's DOS error.
   Status close_file();
+  // The bulk load (tallyutil import): append_records writes count records as new slots
+  // (DataFile::append_slots) and touches no key; finish_append then writes the header,
+  // commits the data file and builds every ordinary key afresh as PACK does. Until
+  // finish_append the files on disk are those before the load plus slots the header
+  // does not count, which PACK drops. REQUIRES: open.
+  void append_records(const std::uint8_t* records, std::uint32_t count);
+  void finish_append();
 
  private:
   friend class Storage;
@@ -122,6 +129,9 @@ class RecordFile {
   // Opens the file when it is closed; a failure stops the program with the text.
   void ensure_open(const char* stop_text, bool with_keys = true);
   void take_key_values();
+  // PACK's key part: builds every ordinary key from the data file, opens and commits it;
+  // indexes keep their files. There is no position afterwards.
+  void build_keys();
   // Key k's current value: the one taken when the record was read (built on first use),
   // added or put, or the value SET searched for.
   const std::vector<std::uint8_t>& current_value(std::size_t k);
