@@ -67,7 +67,10 @@ class Builder {
   KeyBuildStats run(const DataFile& data) {
     const std::size_t area_entries = options_.sort_area_bytes / (elen_ + kEntryOverhead);
     if (area_entries == 0) stop(err::kInsufficientMemory, kBuildText);
-    area_.resize(area_entries * elen_);
+    // No more room than the file's slots can fill.
+    area_.resize(
+        std::min<std::size_t>(area_entries, std::max<std::uint32_t>(1, data.header().slot_count)) *
+        elen_);
     if (int err = drives_.open(data.path(), OpenMode::kRead, &data_); err != 0) {
       data_ = -1;
       stop(static_cast<std::uint16_t>(err), kBuildText);
