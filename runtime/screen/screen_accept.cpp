@@ -196,6 +196,11 @@ void ScreenEngine::set_alert_keys(std::optional<std::uint16_t> key,
   alerts_.push_back(KeyRange{std::min(a, b), std::max(a, b)});
 }
 
+void ScreenEngine::set_alert_keys(std::initializer_list<std::uint16_t> keys) {
+  set_alert_keys();
+  for (std::uint16_t key : keys) set_alert_keys(key);
+}
+
 void ScreenEngine::set_idle_procedure(std::optional<std::string> procedure,
                                       std::optional<int> seconds) {
   if (!procedure && !seconds) {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,8 +77,11 @@ class ScreenEngine {
   // picture's length) at row, column; omitted position = the last output position.
   void show_text(std::optional<int> row, std::optional<int> col, std::string_view value_text,
                  const Picture* picture = nullptr);
-  void blank_area(std::optional<int> row, std::optional<int> col, std::optional<int> height,
-                  std::optional<int> width);
+  // Blanks the area (omitted: the current screen's, or the whole display) in the
+  // current colour.
+  void blank_area(std::optional<int> row = std::nullopt, std::optional<int> col = std::nullopt,
+                  std::optional<int> height = std::nullopt,
+                  std::optional<int> width = std::nullopt);
   void paint_area(int row, int col, int height, int width);
   void scroll_area(int row, int col, int height, int width, std::optional<int> count);
   // The characters at row, column, as many as the picture is long, deformatted through
@@ -86,8 +90,10 @@ class ScreenEngine {
   // Text written at the cursor with CR, LF, backspace and bell handled as DOS does.
   void type_text(std::string_view text);
   void set_cursor(std::optional<int> row, std::optional<int> col);
-  void set_color(std::optional<int> foreground, std::optional<int> background,
-                 std::optional<int> border);
+  // Sets the colour of the following output; no arguments go back to the default colour.
+  void set_color(std::optional<int> foreground = std::nullopt,
+                 std::optional<int> background = std::nullopt,
+                 std::optional<int> border = std::nullopt);
   void color_blink();
   void color_restore();
   std::uint8_t current_attribute() const { return current_attr_; }
@@ -129,6 +135,8 @@ class ScreenEngine {
   // No argument empties the table; one key adds it; two add the range. At most 16.
   void set_alert_keys(std::optional<std::uint16_t> key = std::nullopt,
                       std::optional<std::uint16_t> last = std::nullopt);
+  // Empties the table and adds each key of the list.
+  void set_alert_keys(std::initializer_list<std::uint16_t> keys);
   // The procedure (by name) is called every interval while a key is waited for;
   // seconds x 182 / 10 ticks, at least 18. No arguments switch it off.
   void set_idle_procedure(std::optional<std::string> procedure = std::nullopt,
