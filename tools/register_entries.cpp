@@ -90,6 +90,7 @@ std::int64_t RegisterEntry::signed_cents() const {
 
 bool RegisterEntry::cleared() const {
   std::string upper = mark;
+  while (!upper.empty() && upper.back() == ' ') upper.pop_back();
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return upper != "NO";
 }

@@ -22,7 +22,8 @@ struct RegisterEntry {
   // The entry's effect on the balance: its deposit amount for a deposit, minus its
   // check amount for every other type.
   std::int64_t signed_cents() const;
-  // True unless the mark, upper-cased, is "NO" (any other mark counts as cleared).
+  // True unless the mark, upper-cased and without trailing blanks, is "NO" (any other
+  // mark counts as cleared, a blank one too).
   bool cleared() const;
 };
 

@@ -54,8 +54,13 @@ MatchResult match_statement(const Statement& statement, const std::vector<Regist
     result.matches[i].entry = best;
     taken[*best] = true;
   }
+  // A mismatched entry stays outstanding: the bank booked another amount for it.
+  std::vector<bool> matched(entries.size(), false);
+  for (const StatementMatch& m : result.matches) {
+    if (m.kind == MatchKind::kMatched) matched[*m.entry] = true;
+  }
   for (std::size_t e = 0; e < entries.size(); ++e) {
-    if (!taken[e] && !entries[e].cleared()) result.outstanding.push_back(e);
+    if (!matched[e] && !entries[e].cleared()) result.outstanding.push_back(e);
   }
   return result;
 }

@@ -37,7 +37,7 @@ struct StatementMatch {
 
 struct MatchResult {
   std::vector<StatementMatch> matches;   // one per transaction, in statement order
-  std::vector<std::size_t> outstanding;  // entries left unmatched and marked "No"
+  std::vector<std::size_t> outstanding;  // entries not matched and marked "No"
 };
 
 // Matches every transaction of the statement against the entries.
