@@ -4,7 +4,7 @@
 // record closed by a line "^":
 //
 //   D  date: M/D/YYYY, M/D/YY, M/D'YY (the apostrophe marks 2000 and later), with '-' or
-//      '.' in place of '/', or YYYY-MM-DD; blanks inside are ignored
+//      '.' in place of '/', or a four-digit year first (YYYY-MM-DD); blanks are ignored
 //   T  amount (U the same, when T is missing): signed, '.' as decimal point, ',' may
 //      group thousands
 //   N  check number (other texts such as "DEP" or "ATM" say the transaction is no check)
