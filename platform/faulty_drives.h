@@ -60,6 +60,9 @@ class FaultyDrives final : public Drives {
   int rename(std::string_view from, std::string_view to) override {
     return inner_.rename(from, to);
   }
+  int replace(std::string_view from, std::string_view to) override {
+    return inner_.replace(from, to);
+  }
   int make_directory(std::string_view dos_path) override { return inner_.make_directory(dos_path); }
   int remove_directory(std::string_view dos_path) override {
     return inner_.remove_directory(dos_path);

@@ -60,6 +60,9 @@ class RecordingDrives final : public Drives {
   int rename(std::string_view from, std::string_view to) override {
     return note(drives_.rename(from, to));
   }
+  int replace(std::string_view from, std::string_view to) override {
+    return note(drives_.replace(from, to));
+  }
   int make_directory(std::string_view dos_path) override {
     return note(drives_.make_directory(dos_path));
   }
