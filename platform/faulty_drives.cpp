@@ -61,12 +61,12 @@ int FaultyDrives::create(std::string_view dos_path, DosHandle* handle) {
   if (r >= 0) return r;
   r = inner_.create(dos_path, handle);
   if (r == 0) drives_[*handle] = drive;
-  return r;
+  return watched(r);
 }
 
 int FaultyDrives::close(DosHandle handle) {
   drives_.erase(handle);
-  return inner_.close(handle);
+  return watched(inner_.close(handle));
 }
 
 int FaultyDrives::read(DosHandle handle, void* buffer, std::size_t size, std::size_t* done) {

@@ -545,16 +545,12 @@ void DataFile::compact() {
     stop_with(kInvalidDataFile, temp_path);
   }
 
-  // Replace the data file. A rename over the old file keeps a complete data file on
-  // disk at every moment; where the drive refuses to rename over an existing file, the
-  // old one is deleted first.
+  // Put the compacted file in place of the data file in one step, so that a complete
+  // data file is on disk at every moment (the old one until the replace, the new one
+  // after it); the data file is never deleted first.
   drives_.close(handle_);
   handle_ = -1;
-  if (drives_.rename(temp_path, path_) != 0) {
-    if (drives_.remove(path_) != 0 || drives_.rename(temp_path, path_) != 0) {
-      stop(kInvalidDataFile);
-    }
-  }
+  if (drives_.replace(temp_path, path_) != 0) stop(kInvalidDataFile);
   if (drives_.open(path_, OpenMode::kReadWrite, &handle_) != 0) {
     handle_ = -1;
     stop(kInvalidDataFile);

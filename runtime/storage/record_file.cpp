@@ -6,6 +6,7 @@
 #include "runtime/storage/data_file_format.h"
 #include "runtime/storage/file_name.h"
 #include "runtime/storage/key_value.h"
+#include "runtime/storage/leftover_pack.h"
 
 namespace tw {
 namespace {
@@ -745,6 +746,12 @@ void RecordFile::free_buffer() {
 void RecordFile::pack() {
   rt_.clear_error();
   rt_.check_break();
+  // A data file missing beside the complete ".T00" of an interrupted PACK is put back
+  // first: the records are all in it.
+  if (std::string full;
+      !is_open() && make_full_file_name(rt_.drives(), decl_.name.current(), &full)) {
+    restore_leftover_pack(rt_.drives(), full, decl_.slot_length());
+  }
   ensure_open("ERROR IN PACK", /*with_keys=*/false);
   for (auto& k : keys_) {
     if (k) k->close();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <set>
@@ -497,6 +498,59 @@ TEST_F(RecordFileTest, PackRenumbersSlotsAndKeys) {
   }
   EXPECT_EQ(names, Names({"amy", "bob", "cat"}));
   EXPECT_EQ(pointers, std::vector<std::uint32_t>({2, 1, 3}));
+}
+
+// At every step of a PACK the data file is on disk and whole: the compacted file is
+// put in its place in one step, never after deleting it.
+TEST_F(RecordFileTest, PackNeverLeavesTheFileWithoutAWholeDataFile) {
+  create_with(kFive);
+  f_.get(2);
+  f_.delete_();
+  f_.close();
+  int steps = 0;
+  std::vector<std::string> gaps;
+  run_.platform.drives().watch_changes([&] {
+    ++steps;
+    const std::vector<std::uint8_t> bytes = run_.read_host("TEST.DAT");
+    DataFileHeader h;
+    if (!DataFileHeader::decode(bytes.data(), bytes.size(), &h)) {
+      gaps.push_back("no data file at step " + std::to_string(steps));
+    } else if (bytes.size() != h.data_offset + std::size_t{h.slot_count} * h.slot_length) {
+      gaps.push_back("a data file of the wrong length at step " + std::to_string(steps));
+    }
+  });
+  f_.pack();
+  run_.platform.drives().watch_changes({});
+  EXPECT_EQ(code(), 0);
+  EXPECT_GT(steps, 0);
+  EXPECT_EQ(gaps, std::vector<std::string>{});
+  EXPECT_EQ(f_.data_file().header().slot_count, 4u);
+  EXPECT_FALSE(run_.exists("TEST.T00"));
+}
+
+// A complete ".T00" beside a missing data file (a PACK that ended between the two
+// steps of the old way of replacing) is put back by PACK; a short one is left alone.
+TEST_F(RecordFileTest, PackPutsBackTheDataFileOfAnInterruptedPack) {
+  create_with(kFive);
+  f_.close();
+  const std::vector<std::uint8_t> whole = run_.read_host("TEST.DAT");
+  ASSERT_EQ(std::rename(run_.host("TEST.DAT").c_str(), run_.host("TEST.T00").c_str()), 0);
+  f_.open();
+  EXPECT_EQ(code(), 2);
+  f_.pack();
+  EXPECT_EQ(code(), 0);
+  EXPECT_FALSE(run_.exists("TEST.T00"));
+  f_.set(kNumberKey);
+  EXPECT_EQ(walk_forward(), Names({"amy", "bob", "cat", "eve"}));  // dan has number 0
+  f_.close();
+
+  std::vector<std::uint8_t> cut(whole.begin(), whole.end() - 1);
+  ASSERT_EQ(std::remove(run_.host("TEST.DAT").c_str()), 0);
+  run_.write_host("TEST.T00", cut);
+  testing::StorageRun::Stop stop = run_.stop_of([&] { f_.pack(); });
+  EXPECT_TRUE(stop.stopped);
+  EXPECT_EQ(stop.code, 2);
+  EXPECT_EQ(run_.read_host("TEST.T00"), cut);
 }
 
 TEST_F(RecordFileTest, PackWithASmallSortAreaBuildsSoundKeys) {
