@@ -165,8 +165,8 @@ Status DataFile::read_header_bytes(std::vector<std::uint8_t>* bytes) {
   return Status::ok();
 }
 
-Status DataFile::open(const std::string& full_path, const FileDeclaration& decl) {
-  if (int err = drives_.open(full_path, OpenMode::kReadWrite, &handle_); err != 0) {
+Status DataFile::open(const std::string& full_path, const FileDeclaration& decl, OpenMode mode) {
+  if (int err = drives_.open(full_path, mode, &handle_); err != 0) {
     handle_ = -1;
     return Status::error(static_cast<std::uint16_t>(err));
   }
@@ -208,7 +208,7 @@ Status DataFile::open(const std::string& full_path, const FileDeclaration& decl)
 
   if (decl.has_memo()) {
     std::string memo_path = sibling_file_name(path_, kMemoExtension);
-    if (int err = drives_.open(memo_path, OpenMode::kReadWrite, &memo_handle_); err != 0) {
+    if (int err = drives_.open(memo_path, mode, &memo_handle_); err != 0) {
       memo_handle_ = -1;
       return fail(Status::error(static_cast<std::uint16_t>(err)));
     }

@@ -73,7 +73,9 @@ class DataFile {
   // memo signature.
   // A slot length other than the declared record length + 5 stops the program (47,
   // full path). REQUIRES: not open; decl outlives the open file.
-  Status open(const std::string& full_path, const FileDeclaration& decl);
+  // mode kRead opens the data (and memo) file for reading only: no statement may write.
+  Status open(const std::string& full_path, const FileDeclaration& decl,
+              OpenMode mode = OpenMode::kReadWrite);
 
   // Creates (or truncates) the data file, writes the header of an empty file and the
   // descriptor area, calling key_created(k) right after key k's descriptor, then the

@@ -163,12 +163,12 @@ void RecordFile::reset_position_state() {
   eof_ = bof_ = true;
 }
 
-Status RecordFile::open_file(bool with_keys) {
+Status RecordFile::open_file(bool with_keys, OpenMode mode) {
   if (is_open()) return Status::error(kFileAlreadyOpen);
   std::string full;
   if (Status s = make_full_file_name(rt_.drives(), decl_.name.current(), &full); !s) return s;
   if (storage_.path_in_use(full, this)) return Status::error(kFileAlreadyOpen);
-  if (Status s = data_.open(full, decl_); !s) return s;
+  if (Status s = data_.open(full, decl_, mode); !s) return s;
   if (with_keys) {
     for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
       const KeyDeclaration& kd = decl_.keys[k];
@@ -176,7 +176,7 @@ Status RecordFile::open_file(bool with_keys) {
           sibling_file_name(full, key_file_extension(static_cast<int>(k + 1), kd.is_index()));
       Status s = storage_.path_in_use(path, this) ? Status::error(kFileAlreadyOpen) : Status::ok();
       std::unique_ptr<KeyFile> key = new_key_file();
-      if (s) s = key->open(path, kd);
+      if (s) s = key->open(path, kd, mode);
       // An index has no file until it is built; that is not a failure.
       if (!s && kd.is_index() && s.code() == 46) continue;
       if (!s) {
