@@ -140,9 +140,23 @@ void DataFile::read_exact_or_stop(void* buffer, std::size_t size) {
   }
 }
 
-void DataFile::write_or_stop(const void* buffer, std::size_t size) {
+bool DataFile::try_write(const void* buffer, std::size_t size, bool* disk_full) {
   std::size_t done = 0;
-  if (drives_.write(handle_, buffer, size, &done) != 0 || done != size) stop(kInvalidDataFile);
+  const int err = drives_.write(handle_, buffer, size, &done);
+  *disk_full = err == 0 && done != size;
+  return err == 0 && done == size;
+}
+
+void DataFile::stop_after_failed_write(bool disk_full) {
+  // A short write is how DOS reports a full disk: there is no DOS error number for it,
+  // so the halt text names the cause beside the path.
+  if (disk_full) stop_with(kInvalidDataFile, path_ + ": DISK FULL");
+  stop(kInvalidDataFile);
+}
+
+void DataFile::write_or_stop(const void* buffer, std::size_t size) {
+  bool disk_full = false;
+  if (!try_write(buffer, size, &disk_full)) stop_after_failed_write(disk_full);
 }
 
 Status DataFile::read_header_bytes(std::vector<std::uint8_t>* bytes) {
@@ -401,6 +415,22 @@ void DataFile::write_slot(std::uint32_t n, std::uint8_t status, std::uint32_t li
   update_buffer(n, status, link, record);
 }
 
+void DataFile::append_slot_or_undo(std::uint32_t n, const std::uint8_t* record) {
+  std::vector<std::uint8_t> slot(header_.slot_length);
+  slot[0] = kSlotAdded;
+  std::memcpy(slot.data() + kSlotPrefixSize, record, slot.size() - kSlotPrefixSize);
+  const std::uint64_t end = slot_position(n);
+  seek_or_stop(end);
+  bool disk_full = false;
+  if (!try_write(slot.data(), slot.size(), &disk_full)) {
+    // Cut off what part of the slot reached the file, so that the file is as it was
+    // before the ADD (the header does not count the slot yet).
+    drives_.truncate(handle_, static_cast<std::uint32_t>(end));
+    stop_after_failed_write(disk_full);
+  }
+  update_buffer(n, kSlotAdded, 0, record);
+}
+
 std::uint32_t DataFile::add_slot(const std::uint8_t* record) {
   std::uint32_t n = 0;
   if ((header_.attributes & kFileReclaim) != 0 && header_.free_head != 0) {
@@ -413,12 +443,13 @@ std::uint32_t DataFile::add_slot(const std::uint8_t* record) {
     if ((prefix[0] & kSlotDeleted) == 0 || header_.deleted_count == 0) stop(kInvalidDataFile);
     header_.free_head = le::get32(prefix + 1);
     header_.deleted_count -= 1;
+    write_slot(n, kSlotAdded, 0, record);
   } else {
     if (header_.slot_count == 0xFFFFFFFFu) stop(kInvalidDataFile);
-    header_.slot_count += 1;
-    n = header_.slot_count;
+    n = header_.slot_count + 1;
+    append_slot_or_undo(n, record);
+    header_.slot_count = n;
   }
-  write_slot(n, kSlotAdded, 0, record);
   if (n > header_.last_live) header_.last_live = n;
   if (header_.first_live == 0 || n < header_.first_live) header_.first_live = n;
   return n;

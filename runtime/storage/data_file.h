@@ -120,8 +120,9 @@ class DataFile {
   // ADD's slot: reuses the head of the deleted chain when the declaration reclaims and
   // the chain is not empty, else appends; writes status 0x01, link 0 and the record;
   // updates counts and first/last live (not the header on disk). Returns the slot
-  // number. A chain head that is out of range or not a deleted slot stops the program
-  // (36). REQUIRES: open.
+  // number. An append that fails (a full disk) leaves the file as it was and stops
+  // (36, the path followed by ": DISK FULL" for a full disk). A chain head that is out of range or
+  // not a deleted slot stops the program (36). REQUIRES: open.
   std::uint32_t add_slot(const std::uint8_t* record);
   // PUT's rewrite of live slot n: status |= 0x04 with 0x40 cleared, then the record.
   // Returns the new status byte.
@@ -148,6 +149,13 @@ class DataFile {
   void seek_or_stop(std::uint64_t position);
   void read_exact_or_stop(void* buffer, std::size_t size);
   void write_or_stop(const void* buffer, std::size_t size);
+  // Writes at the current position; false on failure, *disk_full for a short write.
+  bool try_write(const void* buffer, std::size_t size, bool* disk_full);
+  // Stops with 36: the path, and ": DISK FULL" after it for a short write.
+  [[noreturn]] void stop_after_failed_write(bool disk_full);
+  // ADD's append of slot n = slot count + 1; a failed write cuts the file back to its
+  // old length before the stop.
+  void append_slot_or_undo(std::uint32_t n, const std::uint8_t* record);
   void write_slot(std::uint32_t n, std::uint8_t status, std::uint32_t link,
                   const std::uint8_t* record);
   void update_buffer(std::uint32_t n, std::uint8_t status, std::uint32_t link,

@@ -606,6 +606,35 @@ TEST_F(RecordFileTest, StatementsThatOpenOnTheirOwnStopWhenThatFails) {
   }
 }
 
+// An ADD that the disk has room for only part of leaves the file as it was: the part
+// of the slot that was written is cut off again, and the halt text names the cause
+// instead of the DOS error of an earlier call.
+TEST(RecordFileFaults, AnAddOnAFullDiskLeavesTheFileAsItWas) {
+  testing::StorageRun run;
+  RecordFile& f = run.storage.declare(test_declaration());
+  run.rt.drives().remove("C:\\MISSING.DAT");  // an earlier call that failed with 2
+  f.create();
+  std::fill_n(f.record(), 8, 'x');
+  le::put16(f.record() + 8, 1);
+  f.add();
+  ASSERT_EQ(run.rt.error_code(), 0);
+  const std::vector<std::uint8_t> before = run.read_host("TEST.DAT");
+  le::put16(f.record() + 8, 2);
+  run.platform.drives().set_space_left(7);  // a part of the 19-byte slot
+  testing::StorageRun::Stop stop = run.stop_of([&] { f.add(); });
+  run.platform.drives().set_space_left(-1);
+  EXPECT_TRUE(stop.stopped);
+  EXPECT_EQ(run.read_host("TEST.DAT"), before);
+  // The disk is too full for the dump file: the halt window has the text.
+  std::string text;
+  for (const auto& row : run.rt.halt_window().area()) text += std::string(row.begin(), row.end());
+  EXPECT_NE(text.find("C:\\TEST.DAT: DISK FULL"), std::string::npos) << text;
+  EXPECT_NE(text.find("ERROR CODE:36 INVALID DATA FILE"), std::string::npos) << text;
+  EXPECT_NE(text.find("DOS ERROR :0 "), std::string::npos) << text;
+  DataFileCheck check = check_data_file(run.platform.drives(), "C:\\TEST.DAT", f.declaration());
+  EXPECT_TRUE(check.ok()) << check.findings.front().text;
+}
+
 // A failing disk during a statement stops the program with the data file's path.
 TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
   struct Case {
@@ -613,9 +642,11 @@ TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
     DiskOp op;
     int err;
     std::function<void(RecordFile&)> statement;
+    const char* text = "C:\\TEST.DAT";
   };
   const Case cases[] = {
-      {"full disk during ADD", DiskOp::kWrite, ENOSPC, [](RecordFile& f) { f.add(); }},
+      {"full disk during ADD", DiskOp::kWrite, ENOSPC, [](RecordFile& f) { f.add(); },
+       "C:\\TEST.DAT: DISK FULL"},
       {"commit after ADD", DiskOp::kCommit, EIO, [](RecordFile& f) { f.add(); }},
       {"read during GET", DiskOp::kRead, EIO, [](RecordFile& f) { f.get(1); }},
       {"seek during NEXT", DiskOp::kSeek, EIO,
@@ -624,6 +655,12 @@ TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
          f.next();
        }},
       {"write during DELETE", DiskOp::kWrite, ENOSPC,
+       [](RecordFile& f) {
+         f.get(1);
+         f.delete_();
+       },
+       "C:\\TEST.DAT: DISK FULL"},
+      {"failing write during DELETE", DiskOp::kWrite, EIO,
        [](RecordFile& f) {
          f.get(1);
          f.delete_();
@@ -646,7 +683,7 @@ TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
     EXPECT_GT(run.platform.drives().calls(c.op), before);
     EXPECT_TRUE(stop.stopped);
     EXPECT_EQ(stop.code, 36);
-    EXPECT_EQ(stop.text, "C:\\TEST.DAT");
+    EXPECT_EQ(stop.text, c.text);
   }
 }
 
