@@ -12,6 +12,11 @@ namespace {
 
 std::uint8_t byte(int n) { return static_cast<std::uint8_t>(n); }
 
+// The same entry as the check form's: figures typed as on a calculator, texts over
+// what is there.
+constexpr std::uint16_t kNumberEntry = kFieldInsert | kFieldNumLock;
+constexpr std::uint16_t kTextEntry = kFieldOvertype | kFieldDropLeadingBlanks;
+
 }  // namespace
 
 void AmountFormLocals::build(Tallywick& t, const AmountFormLayout& l) {
@@ -38,10 +43,11 @@ void AmountFormLocals::build(Tallywick& t, const AmountFormLayout& l) {
              text_element(10, l.press_col + 10, "to return to Register", kWindowText)});
   RegRecord& r = t.REG;
   first_position = b.field(form_position(5, 10));
-  date = b.field(form_field(5, 10, pic_date, r.DATE, "DATE"));
-  amount = b.field(form_field(5, l.amount_col, pic_dollars_10,
-                              l.deposit ? r.DEPOSIT_AMT : r.CHECK_AMT, l.amount_help));
-  remark = b.field(form_field(7, l.remark_col, pic_str25, r.REMARK, "REMARK"));
+  date = b.field(form_field(5, 10, pic_date, r.DATE, "DATE", kNumberEntry));
+  amount =
+      b.field(form_field(5, l.amount_col, pic_dollars_10, l.deposit ? r.DEPOSIT_AMT : r.CHECK_AMT,
+                         l.amount_help, kNumberEntry));
+  remark = b.field(form_field(7, l.remark_col, pic_str25, r.REMARK, "REMARK", kTextEntry));
   save_position = b.field(form_position(7, l.remark_col));
   key_field = b.field(form_key_field(7, l.remark_col));
 }
