@@ -11,8 +11,6 @@
 namespace tw {
 namespace {
 
-using screen_test::Decimal;
-using screen_test::Long;
 using screen_test::Rig;
 
 struct TemplateCase {
