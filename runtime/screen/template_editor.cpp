@@ -46,8 +46,9 @@ class TemplateEdit {
   bool usable() const { return count_ > 0; }
   // Starts the field from a value text: the digits as the picture shows them.
   void load(std::string_view value);
-  // What the field shows: the digits with leading zeros blanked.
-  std::string shown() const { return digits_text(); }
+  // What the field shows: the value formatted through the picture until something is
+  // changed, then the digits with their leading zeros blanked.
+  std::string shown() const { return changed_ ? digits_text() : base_; }
   // Display offset of the cursor within the field.
   int cursor_offset() const { return pos(cur_); }
   bool calculator() const { return calc_; }
