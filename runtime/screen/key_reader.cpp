@@ -196,7 +196,11 @@ void ScreenEngine::set_alert_keys(std::initializer_list<std::uint16_t> keys) {
   for (std::uint16_t key : keys) set_alert_keys(key);
 }
 
-bool ScreenEngine::alert_skips_checks() const { return alert_completed_; }
+// An alert key ends a field as Enter would, through the field's checks; only Ctrl+Esc,
+// which leaves a screen at once from any field, passes them by.
+bool ScreenEngine::alert_skips_checks() const {
+  return alert_completed_ && last_key_ == kKeyCtrlEsc;
+}
 
 void ScreenEngine::set_idle_procedure(std::optional<std::string> procedure,
                                       std::optional<int> seconds) {

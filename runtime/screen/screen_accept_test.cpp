@@ -179,6 +179,39 @@ TEST_F(FormTest, AlertKeysEndTheFieldAndKeepOnlySixteenRanges) {
   EXPECT_EQ(engine.accept_field(), 4);
 }
 
+// An alert key is handed to the field as Enter, so the field's checks apply: a blank
+// required field flashes, an invalid date beeps, and the user stays in the field.
+// Ctrl+Esc alone leaves at once from any field.
+TEST_F(FormTest, AlertKeysAreCheckedAsEnterExceptCtrlEsc) {
+  using Keys = std::vector<std::uint16_t>;
+  form.elements[1].flags = kFieldRequired;
+  form.elements[3].flags = kFieldRequired;
+  name = "";
+  engine.open_screen(form);
+  engine.set_alert_keys({kKeyCtrlEnter, kKeyCtrlEsc});
+  EXPECT_EQ(engine.accept_field(), 1);
+
+  EXPECT_EQ(accept_after(Keys{kKeyCtrlEnter, kKeyCtrlEsc}), 2);
+  EXPECT_EQ(engine.last_key(), kKeyCtrlEsc);
+  EXPECT_EQ(beeps(), 1);  // the error flash for Ctrl+Enter
+
+  // 13/45/90 with Ctrl+Enter beeps and stays; corrected, Enter stores the date.
+  EXPECT_EQ(accept_after(Keys{'1', '3', '4', '5', '9', '0', kKeyCtrlEnter, kKeyEsc, '1', '/', '5',
+                              '/', '9', '0', kKeyEnter}),
+            3);
+  EXPECT_EQ(beeps(), 2);
+  EXPECT_EQ(date.get(), std::stol(picture_deformat(" 1/05/90", &pic_date)));
+
+  EXPECT_EQ(accept_after(Keys{kKeyCtrlEnter, kKeyCtrlEsc}), 4);  // a required zero amount
+  EXPECT_EQ(beeps(), 3);
+
+  engine.select_field(3);
+  EXPECT_EQ(accept_after(Keys{'1', '3', '4', '5', '9', '0', kKeyCtrlEsc}), 3);
+  EXPECT_EQ(engine.last_key(), kKeyCtrlEsc);
+  EXPECT_EQ(beeps(), 3);
+  EXPECT_EQ(date.get(), std::stol(picture_deformat(" 1/05/90", &pic_date)));
+}
+
 TEST_F(ScreenTest, RepeatedFieldGroupRunsOncePerInstance) {
   Long index(0);
   String<4> code;

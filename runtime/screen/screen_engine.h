@@ -309,7 +309,8 @@ class ScreenEngine {
   void blank_display_when_idle(std::uint32_t now);
   bool help_used_key(std::uint16_t code);
   void hold_next_key();  // waits for a key and leaves it to be read next
-  // An alert key that ended the field skips its checks (required, valid date).
+  // True when the field was ended by Ctrl+Esc as an alert key, which skips the checks
+  // (required, valid date) that every other key ending a field goes through.
   bool alert_skips_checks() const;
   NumLockSwitch switch_num_lock(std::uint16_t field_flags);
   void restore_num_lock(const NumLockSwitch& sw);
