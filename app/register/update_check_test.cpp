@@ -18,10 +18,10 @@ constexpr Ymd kToday{1990, 5, 1};  // the in-memory clock's date
 
 struct CheckCase {
   const char* name;
-  std::vector<Entry> entries;
-  std::vector<Remembered> remembered;
-  int request;
-  std::uint32_t record;  // read into REG for a change or a delete
+  std::vector<Entry> entries{};
+  std::vector<Remembered> remembered{};
+  int request = 0;
+  std::uint32_t record = 0;  // read into REG for a change or a delete
   std::vector<Press> keys;
   std::vector<std::string> register_after;
   int request_after;
