@@ -2,8 +2,12 @@
 
 #include <memory>
 
-#include "app/printing/number_words.h"
+#include "app/files/files_procedures.h"
+#include "app/maintenance/maintenance_procedures.h"
+#include "app/printing/printing_procedures.h"
+#include "app/register/register_procedures.h"
 #include "app/shell/delivered_files.h"
+#include "app/shell/shell_procedures.h"
 #include "app/shell/tallywick.h"
 
 namespace tw::app {
@@ -13,13 +17,13 @@ Tallywick& register_application(Runtime& runtime, const std::string& delivered_f
   auto state = std::make_shared<Tallywick>(runtime);
   Tallywick& t = *state;
   runtime.keep_alive(state);
-  ProcedureTable& table = runtime.procedures();
-  table.add("TALLYWK", [&t] { TALLYWK(t); });
-  table.add("MAIN_MENU", [&t] { MAIN_MENU(t); });
-  table.add("ALIGN_PAPER", [&t] { ALIGN_PAPER(t); });
-  table.add("SHOW_SIGN", [&t] { SHOW_SIGN(t); });
-  table.add("SHOW_TIME", [&t] { SHOW_TIME(t); });
-  table.add("LOAD_LITERAL", [&t] { LOAD_LITERAL(t.g); });
+  // Each feature folder adds its own procedures; the shell's come first, TALLYWK
+  // heading the table.
+  add_shell_procedures(t);
+  add_printing_procedures(t);
+  add_register_procedures(t);
+  add_files_procedures(t);
+  add_maintenance_procedures(t);
   return t;
 }
 

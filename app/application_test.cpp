@@ -135,7 +135,7 @@ TEST_F(ApplicationTest, ChoicesCallTheirProceduresAndAMessageShowsOnce) {
         kKeyEnter, kKeyEsc});
   EXPECT_EQ(run([&called](Tallywick& t) {
               for (const char* name : {"CHECKBOOK", "SELECT_BOOK", "PRINT_FORMAT", "REBUILD"}) {
-                t.rt.procedures().add(name, [&called, &t, name] {
+                t.rt.procedures().replace(name, [&called, &t, name] {
                   called.push_back(name);
                   t.g.MESSAGE = std::string("Back from ") + name;
                 });
@@ -198,7 +198,7 @@ TEST_F(ApplicationTest, CtrlEnterOnTheMenuCarriesOutNoChoiceAndReturnToDosEnds) 
   keys({kKeyDown, kKeyCtrlEnter, kKeyEnter, kKeyUp, kKeyEnter});
   EXPECT_EQ(run([&called](Tallywick& t) {
               for (const char* name : {"CHECKBOOK", "SELECT_BOOK"}) {
-                t.rt.procedures().add(name, [&called, name] { called.push_back(name); });
+                t.rt.procedures().replace(name, [&called, name] { called.push_back(name); });
               }
             }),
             0);
@@ -209,7 +209,7 @@ TEST_F(ApplicationTest, CtrlEnterOnTheMenuCarriesOutNoChoiceAndReturnToDosEnds) 
 TEST_F(ApplicationTest, StatusLineShowsTheLayoutCursorWhileTheEditorRuns) {
   keys({kKeyEnter, kKeyEsc});
   EXPECT_EQ(run([](Tallywick& t) {
-              t.rt.procedures().add("CHECKBOOK", [&t] {
+              t.rt.procedures().replace("CHECKBOOK", [&t] {
                 t.g.FORMAT_EDIT = 1;
                 t.screen.set_cursor(8, 15);  // check line 7, check column 13
                 t.rt.call("SHOW_TIME");
@@ -241,7 +241,7 @@ TEST_F(ApplicationTest, AlignPaperKeys) {
     keys({kKeyEsc});
     int request = -1;
     EXPECT_EQ(run([&request](Tallywick& t) {
-                t.rt.procedures().add("PRINT_FORMAT", [&request, &t] {
+                t.rt.procedures().replace("PRINT_FORMAT", [&request, &t] {
                   t.g.REQUEST = 1;
                   t.rt.call("ALIGN_PAPER");
                   request = t.g.REQUEST.get();
@@ -261,7 +261,7 @@ TEST_F(ApplicationTest, AlignPaperPrintsMarksWithoutMovingThePaper) {
   keys({kKeyDown, kKeyDown, kKeyEnter, alt_key('P'), alt_key('P'), std::uint16_t{'x'}, kKeyEnter,
         kKeyDown, kKeyDown, kKeyEnter, kKeyEsc, kKeyEsc});
   EXPECT_EQ(run([&requests](Tallywick& t) {
-              t.rt.procedures().add("PRINT_FORMAT", [&requests, &t] {
+              t.rt.procedures().replace("PRINT_FORMAT", [&requests, &t] {
                 t.g.REQUEST = 1;
                 t.rt.call("ALIGN_PAPER");
                 requests.push_back(t.g.REQUEST.get());

@@ -1,7 +1,6 @@
 #include "tools/tallyutil_commands.h"
 
 #include <cstdio>
-#include <fstream>
 #include <ostream>
 #include <set>
 
@@ -94,21 +93,6 @@ std::unique_ptr<Session> open_session(const std::string& file, std::ostream& err
   return s;
 }
 
-// The data file is missing, and a ".T00" of an interrupted PACK lies beside it.
-bool report_leftover_pack(Session& s, std::ostream& err) {
-  const LeftoverPack left =
-      find_leftover_pack(s.drives(), s.full_path(), s.declaration().slot_length());
-  if (left == LeftoverPack::kNone) return false;
-  const std::string temp = sibling_file_name(s.full_path(), kPackDataExtension);
-  err << s.full_path() << ": " << message(err::kFileNotFound) << ": an interrupted pack left "
-      << temp
-      << (left == LeftoverPack::kComplete
-              ? " with every record; `tallyutil pack` puts it back\n"
-              : ", which is not a whole data file; `tallyutil salvage` on a copy of it named as "
-                "the data file recovers what it holds\n");
-  return true;
-}
-
 // After a pack: the values of a unique key that records share, which no key build
 // can cure. Returns true when there were any.
 bool report_shared_values(Session& s, std::ostream& err) {
@@ -129,6 +113,20 @@ void report_stop(const Session& s, const std::string& text, std::ostream& err) {
 }
 
 }  // namespace
+
+bool report_leftover_pack(Session& s, std::ostream& err) {
+  const LeftoverPack left =
+      find_leftover_pack(s.drives(), s.full_path(), s.declaration().slot_length());
+  if (left == LeftoverPack::kNone) return false;
+  const std::string temp = sibling_file_name(s.full_path(), kPackDataExtension);
+  err << s.full_path() << ": " << message(err::kFileNotFound) << ": an interrupted pack left "
+      << temp
+      << (left == LeftoverPack::kComplete
+              ? " with every record; `tallyutil pack` puts it back\n"
+              : ", which is not a whole data file; `tallyutil salvage` on a copy of it named as "
+                "the data file recovers what it holds\n");
+  return true;
+}
 
 int info_command(const std::string& file, std::ostream& out, std::ostream& err) {
   std::unique_ptr<Session> s = open_session(file, err, Access::kReadOnly);
@@ -292,87 +290,6 @@ int export_command(const std::string& file, std::ostream& out, std::ostream& err
     return kExitProblem;
   }
   return 0;
-}
-
-int import_command(const std::string& file, const std::string& csv_file, std::ostream& out,
-                   std::ostream& err) {
-  std::unique_ptr<Session> s = open_session(file, err);
-  if (!s) return kExitUsage;
-  if (s->kind() != AppFile::kRegister) {
-    err << "tallyutil: import works on register files (.REG) only\n";
-    return kExitUsage;
-  }
-  std::ifstream in(csv_file, std::ios::binary);
-  if (!in) {
-    err << "tallyutil: " << shown(csv_file) << ": cannot be read\n";
-    return kExitUsage;
-  }
-  // Never a new empty register beside the records an interrupted pack left.
-  if (report_leftover_pack(*s, err)) return kExitProblem;
-  const std::string csv_name = shown(csv_file);
-  RecordFile& f = s->file();
-  Runtime& rt = s->runtime();
-  std::uint16_t code = 0;
-  std::uint32_t added = 0, refused = 0;
-  std::string stop;
-  const bool ran = s->run(
-      [&] {
-        f.open();
-        if (rt.error_code() == 2) f.create();
-        code = rt.error_code();
-        if (code != 0) return;
-        CsvReader reader(in);
-        CsvRow row;
-        std::string error;
-        bool first = true;
-        std::vector<std::uint8_t> record(kRegRecordLength);
-        for (;;) {
-          const bool got = reader.next(&row, &error);
-          if (!error.empty()) {
-            err << csv_name << ":" << row.line << ": " << error << "\n";
-            ++refused;
-            if (error == "a quoted field is not closed") break;
-            continue;
-          }
-          if (!got) break;
-          if (first && is_register_csv_header(row.fields)) {
-            first = false;
-            continue;
-          }
-          first = false;
-          if (std::string why = register_record_from_csv(row.fields, record.data()); !why.empty()) {
-            err << csv_name << ":" << row.line << ": " << why << "\n";
-            ++refused;
-            continue;
-          }
-          std::copy(record.begin(), record.end(), f.record());
-          f.add();
-          if (rt.error_code() == 40) {
-            err << csv_name << ":" << row.line << ": check number " << row.fields[1]
-                << " is already in the register\n";
-            ++refused;
-            continue;
-          }
-          if (rt.error_code() != 0) {
-            err << csv_name << ":" << row.line << ": " << message(rt.error_code()) << "\n";
-            ++refused;
-            continue;
-          }
-          ++added;
-        }
-      },
-      &stop);
-  if (!ran) {
-    report_stop(*s, stop, err);
-    err << s->full_path() << ": " << added << " entries added before the stop\n";
-    return kExitProblem;
-  }
-  if (code != 0) {
-    err << s->full_path() << ": " << message(code) << "\n";
-    return kExitProblem;
-  }
-  out << s->full_path() << ": " << added << " entries added, " << refused << " rows refused\n";
-  return refused == 0 ? 0 : kExitProblem;
 }
 
 int run_tallyutil(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

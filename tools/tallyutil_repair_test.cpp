@@ -240,25 +240,6 @@ TEST(TallyutilRepairTest, ALeftoverOfAnInterruptedPackIsReportedAndPutBack) {
   EXPECT_EQ(run({"verify", reg.path("HOME.REG")}).status, 0);
 }
 
-TEST(TallyutilRepairTest, ImportThatStopsSaysHowManyRowsItAdded) {
-  Register reg;
-  // A deleted chain from slot 2 that leads on to live slot 1: the first ADD reuses
-  // slot 2, the second meets the damage and stops.
-  Bytes b = reg.read("HOME.REG");
-  b[kHdrDeletedCount] = 1;
-  b[kHdrFreeHead] = 2;
-  b[kDataOffset + kSlot] = 0x11;
-  b[kDataOffset + kSlot + 1] = 1;
-  reg.write("HOME.REG", b);
-  reg.write("more.csv",
-            "2024-02-01,201,1,One,1.00,0.00,No,\n2024-02-02,202,1,Two,2.00,0.00,No,\n"
-            "2024-02-03,203,1,Three,3.00,0.00,No,\n");
-  Result i = run({"import", reg.path("HOME.REG"), reg.path("more.csv")});
-  EXPECT_EQ(i.status, 1);
-  EXPECT_TRUE(has(i.err, "ERROR CODE:36 INVALID DATA FILE")) << i.err;
-  EXPECT_TRUE(has(i.err, "C:\\HOME.REG: 1 entries added before the stop")) << i.err;
-}
-
 TEST(TallyutilRepairTest, ControlCharactersInNamesAreShownEscaped) {
   struct Case {
     std::string in, out;

@@ -40,21 +40,21 @@ FrameTexts::FrameTexts(int width)
       bottom(line(kBottomLeft, kHorizontal, kBottomRight, width)),
       shade_row(run(kShade, width)) {}
 
-void add_window_frame(std::vector<Element>& elements, const FrameTexts& texts, int height,
-                      int width, std::vector<int> cross_rows, std::uint8_t colour) {
+void add_window_frame(ScreenBuilder& screen, const FrameTexts& texts, int height, int width,
+                      std::vector<int> cross_rows, std::uint8_t colour) {
   static constexpr std::string_view kShadeCell = "\xB0";
-  elements.push_back(coded_text(1, 1, texts.top, colour));
+  screen.add(coded_text(1, 1, texts.top, colour));
   for (int row = 2; row < height; ++row) {
     const bool cross = std::find(cross_rows.begin(), cross_rows.end(), row) != cross_rows.end();
-    elements.push_back(coded_text(row, 1, cross ? texts.cross : texts.side, colour));
+    screen.add(coded_text(row, 1, cross ? texts.cross : texts.side, colour));
   }
-  elements.push_back(coded_text(height, 1, texts.bottom, colour));
+  screen.add(coded_text(height, 1, texts.bottom, colour));
   for (int row = 2; row <= height + 1; ++row) {
-    elements.push_back(text_element(row, width + 1, kShadeCell, kShadowColour));
+    screen.add(text_element(row, width + 1, kShadeCell, kShadowColour));
   }
-  elements.push_back(coded_text(height + 1, 2, texts.shade_row, kShadowColour));
-  elements.push_back(background_cell(1, width + 1));
-  elements.push_back(background_cell(height + 1, 1));
+  screen.add(coded_text(height + 1, 2, texts.shade_row, kShadowColour));
+  screen.add(background_cell(1, width + 1));
+  screen.add(background_cell(height + 1, 1));
 }
 
 Element text_element(int row, int col, std::string_view text, std::uint8_t colour) {

@@ -29,6 +29,7 @@ inline constexpr unsigned char kShadowColour = 0x08;
 #include <string>
 #include <vector>
 
+#include "runtime/screen/screen_builder.h"
 #include "runtime/screen/screen_declaration.h"
 
 namespace tw::app {
@@ -43,14 +44,14 @@ struct FrameTexts {
   std::string shade_row;
 };
 
-// Adds a window's frame to elements: a double-line frame of height x width at row 1,
+// Adds a window's frame to the screen: a double-line frame of height x width at row 1,
 // column 1 in colour, cross lines on the given rows, and a shadow one column wide on
 // its right and one row high underneath whose corners show what lay under the window.
 // The window itself is one column wider and one row higher than the frame; its screen
 // needs kScreenShowsBackground for the see-through corners.
 // REQUIRES: texts was made for width and outlives the elements.
-void add_window_frame(std::vector<Element>& elements, const FrameTexts& texts, int height,
-                      int width, std::vector<int> cross_rows, std::uint8_t colour);
+void add_window_frame(ScreenBuilder& screen, const FrameTexts& texts, int height, int width,
+                      std::vector<int> cross_rows, std::uint8_t colour);
 
 // A fixed text element (not run-length coded).
 Element text_element(int row, int col, std::string_view text, std::uint8_t colour);

@@ -1,5 +1,6 @@
 #include "app/shell/main_menu.h"
 
+#include "app/shell/colours.h"
 #include "app/shell/tallywick.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
@@ -7,80 +8,71 @@
 namespace tw::app {
 namespace {
 
-constexpr std::uint8_t kInterior = 0x1B;   // light cyan on blue
-constexpr std::uint8_t kFrame = 0x1F;      // bright white on blue
-constexpr std::uint8_t kMessage = 0x1C;    // light red on blue
-constexpr std::uint8_t kChoice = 0x1E;     // yellow on blue
-constexpr std::uint8_t kHighlight = 0x70;  // black on light grey
-
 Element menu_entry(int row, int col, std::string_view text) {
   return Element{.kind = ElementKind::kMenuEntry,
                  .flags = kElementHasText,
-                 .colour = kChoice,
+                 .colour = colour::kWindowChoice,
                  .row = static_cast<std::uint8_t>(row),
                  .col = static_cast<std::uint8_t>(col),
                  .text = text,
-                 .highlight = kHighlight};
+                 .highlight = colour::kKeyCap};
 }
 
 }  // namespace
 
 MainMenuLocals::MainMenuLocals() {
+  using namespace colour;
   screen = Screen{.flags = kScreenStored | kScreenShowsBackground,
-                  .colour = kInterior,
+                  .colour = kWindowText,
                   .height = 21,
                   .width = 38,
                   .row = 2,
                   .column = 21,
                   .help_topic = "TALLYWK"};
-  std::vector<Element>& e = screen.elements;
-  e.push_back({.kind = ElementKind::kColourArea, .colour = kInterior, .height = 20, .width = 37});
-  add_window_frame(e, frame, 20, 37, {4, 18}, kFrame);
-  banner = e.size();
-  e.push_back(display_element(2, 10, 20, kInterior));
-  e.push_back(text_element(3, 13, "Tallywick Menu", kInterior));
-  message = e.size();
-  e.push_back(display_element(5, 4, 30, kMessage));
-  e.push_back(text_element(19, 4, "Select a choice and press", kInterior));
-  e.push_back(text_element(19, 30, "Enter", kHighlight));
-  // Field 1: an invisible position that only catches Esc.
-  e.push_back({.kind = ElementKind::kEntryField, .colour = kInterior, .row = 8, .col = 12});
-  // Field 2: the menu; its choices wrap around from the last to the first.
-  e.push_back({.kind = ElementKind::kMenuField,
-               .flags = kFieldWrap,
-               .colour = kChoice,
-               .row = 6,
-               .col = 12,
-               .highlight = kHighlight,
-               .entries = 5});
-  e.push_back(menu_entry(6, 12, "Process Register"));
-  e.push_back(menu_entry(8, 12, "Select Register"));
-  e.push_back(menu_entry(10, 14, "Print Checks"));
-  e.push_back(menu_entry(12, 13, "Rebuild Files"));
-  e.push_back(menu_entry(16, 13, "Return to DOS"));
+  ScreenBuilder b(screen);
+  b.add({.kind = ElementKind::kColourArea, .colour = kWindowText, .height = 20, .width = 37});
+  add_window_frame(b, frame, 20, 37, {4, 18}, kWindowFrame);
+  banner = b.add(display_element(2, 10, 20, kWindowText));
+  b.add(text_element(3, 13, "Tallywick Menu", kWindowText));
+  message = b.add(display_element(5, 4, 30, kWindowMessage));
+  b.add(text_element(19, 4, "Select a choice and press", kWindowText));
+  b.add(text_element(19, 30, "Enter", kKeyCap));
+  // An invisible position that only catches Esc.
+  escape_position =
+      b.field({.kind = ElementKind::kEntryField, .colour = kWindowText, .row = 8, .col = 12});
+  // The menu; its choices wrap around from the last to the first.
+  menu = b.field({.kind = ElementKind::kMenuField,
+                  .flags = kFieldWrap,
+                  .colour = kWindowChoice,
+                  .row = 6,
+                  .col = 12,
+                  .highlight = kKeyCap,
+                  .entries = 5});
+  b.add(menu_entry(6, 12, "Process Register"));
+  b.add(menu_entry(8, 12, "Select Register"));
+  b.add(menu_entry(10, 14, "Print Checks"));
+  b.add(menu_entry(12, 13, "Rebuild Files"));
+  b.add(menu_entry(16, 13, "Return to DOS"));
 }
 
-void MAIN_MENU(Tallywick& t) {
+void MAIN_MENU(Tallywick& t, MainMenuLocals& m) {
   ScreenEngine& s = t.screen;
-  MainMenuLocals& m = *t.main_menu;
   s.open_screen(m.screen);
-  s.assign_display(m.screen.elements[m.banner], t.g.BANNER_TEXT.text());
+  s.assign_display(m.banner.in(m.screen), t.g.BANNER_TEXT.text());
   s.set_cursor(std::nullopt, std::nullopt);
   for (;;) {
-    s.assign_display(m.screen.elements[m.message], center(t.g.MESSAGE.view(), 30));
-    s.set_alert_keys();
-    s.set_alert_keys(kKeyCtrlEsc);
-    s.set_alert_keys(kKeyCtrlEnter);
+    s.assign_display(m.message.in(m.screen), center(t.g.MESSAGE.view(), 30));
+    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
     const int field = s.accept_field();
     t.g.MESSAGE.clear();
     const std::uint16_t key = s.last_key();
     if (key == kKeyCtrlEsc) return;
     if (key == kKeyCtrlEnter) {
       s.update_fields();
-      s.select_field(2);
+      s.select_field(m.menu);
       continue;
     }
-    if (field == 1) {
+    if (field == m.escape_position) {
       if (key == kKeyEsc) return;
       continue;
     }

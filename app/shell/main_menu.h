@@ -2,18 +2,21 @@
 // MAIN_MENU: the program's main menu window.
 
 #include "app/shell/frame_texts.h"
-#include "app/shell/globals.h"
-#include "runtime/screen/screen_declaration.h"
+#include "runtime/screen/screen_builder.h"
 
 namespace tw::app {
 
-// The menu window and where its display strings lie among its elements.
+class Tallywick;
+
+// The menu window with the handles of what the menu changes while it runs.
 struct MainMenuLocals {
   MainMenuLocals();
   FrameTexts frame{37};
   Screen screen;
-  std::size_t banner = 0;   // element index of BANNER_TEXT
-  std::size_t message = 0;  // element index of MESSAGE
+  ElementId banner;   // BANNER_TEXT
+  ElementId message;  // MESSAGE
+  FieldId escape_position;
+  FieldId menu;
 };
 
 // The menu's choices, numbered as last_choice reports them.
@@ -24,5 +27,7 @@ enum MainMenuChoice : int {
   kRebuildFiles = 4,
   kReturnToDos = 5,
 };
+
+void MAIN_MENU(Tallywick& t, MainMenuLocals& m);
 
 }  // namespace tw::app

@@ -3,8 +3,9 @@
 
 #include <string>
 
+#include "app/shell/colours.h"
 #include "app/shell/frame_texts.h"
-#include "app/shell/tallywick.h"
+#include "app/shell/shell_procedures.h"
 #include "runtime/core/string_ops.h"
 
 namespace tw::app {
@@ -33,26 +34,26 @@ void draw_shadow(ScreenEngine& s, int col, int first, int last, int bottom, int 
 
 void SHOW_SIGN(Tallywick& t) {
   ScreenEngine& s = t.screen;
-  s.blank_area(std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+  s.blank_area();
   s.paint_area(1, 1, 25, 80);
 
-  s.set_color(15, 1, std::nullopt);
+  s.set_color(colour::kBrightWhite, colour::kBlue);
   draw_frame(s, 4, 20, 22, 58);
   draw_shadow(s, 59, 5, 22, 23, 21, 39);
 
-  s.set_color(11, 1, std::nullopt);
+  s.set_color(colour::kLightCyan, colour::kBlue);
   s.paint_area(5, 21, 17, 37);
   s.show_text(6, 24, std::string(t.g.BANNER_TEXT.view()) + " recommend");
   s.show_text(7, 24, "periodic backups to protect");
   s.show_text(8, 24, "against loss of data");
 
-  s.set_color(12, 3, std::nullopt);
+  s.set_color(colour::kLightRed, colour::kCyan);
   s.blank_area(10, 25, 5, 29);
   s.paint_area(10, 25, 5, 29);
   draw_frame(s, 10, 25, 14, 53);
   s.show_text(12, 26, center("TALLYWICK", 27));
 
-  s.set_color(4, 1, std::nullopt);
+  s.set_color(colour::kRed, colour::kBlue);
   draw_shadow(s, 54, 11, 14, 15, 26, 29);
 }
 

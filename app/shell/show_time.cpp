@@ -3,8 +3,9 @@
 
 #include <string>
 
+#include "app/shell/colours.h"
 #include "app/shell/frame_texts.h"
-#include "app/shell/tallywick.h"
+#include "app/shell/shell_procedures.h"
 #include "runtime/core/day_number.h"
 #include "runtime/screen/picture_catalogue.h"
 
@@ -19,14 +20,14 @@ void SHOW_TIME(Tallywick& t) {
     s.show_text(24, 6, std::to_string(console.cursor_row()), &pic_num2);
     s.show_text(24, 16, std::to_string(console.cursor_col() - 1), &pic_num2);
   }
-  s.set_color(0, 7, std::nullopt);
+  s.set_color(colour::kBlack, colour::kLightGrey);
   s.paint_area(25, 1, 1, 80);
   s.show_text(25, 2, std::to_string(today(t.rt.clock())), &pic_date);
   const std::string bar(1, kThinVertical);
   s.show_text(25, 11, bar + " Tallywick Version 1.1 " + bar + " ");
   s.show_text(25, 53, "Press F1 for Help " + bar + " ");
   s.show_text(25, 73, std::to_string(clock(t.rt.clock())), &pic_time_ampm);
-  s.set_color(std::nullopt, std::nullopt, std::nullopt);
+  s.set_color();
 }
 
 }  // namespace tw::app

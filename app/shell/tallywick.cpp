@@ -1,8 +1,5 @@
 #include "app/shell/tallywick.h"
 
-#include "app/shell/align_paper.h"
-#include "app/shell/main_menu.h"
-
 namespace tw::app {
 
 Tallywick::Tallywick(Runtime& runtime)
@@ -20,9 +17,7 @@ Tallywick::Tallywick(Runtime& runtime)
       nam_file(files.nam),
       NAM(bind_record<NamRecord>(nam_file)),
       rem_file(files.rem),
-      REM(bind_record<RemRecord>(rem_file)),
-      main_menu(std::make_unique<MainMenuLocals>()),
-      align_paper(std::make_unique<AlignPaperLocals>()) {}
+      REM(bind_record<RemRecord>(rem_file)) {}
 
 Tallywick::~Tallywick() = default;
 

@@ -1,21 +1,21 @@
 #pragma once
 // The application's state for one run: the run time's engines it works through, the
-// five files with their record buffers, the global variables, and the screens and
-// locals of the procedures (which keep their values from one call to the next).
+// five files with their record buffers and the global variables. The procedures'
+// screens and locals belong to their feature folders (make_locals), each of which adds
+// its procedures to the table through its own add_<feature>_procedures.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/shell/globals.h"
 #include "app/shell/records.h"
 #include "runtime/core/runtime.h"
 #include "runtime/screen/help_screen_host.h"
 #include "runtime/screen/screen_engine.h"
-#include "runtime/storage/record_file.h"
+#include "runtime/storage/storage.h"
 
 namespace tw::app {
-
-struct MainMenuLocals;
-struct AlignPaperLocals;
 
 class Tallywick {
  public:
@@ -46,15 +46,20 @@ class Tallywick {
   // Locals of TALLYWK: the colours found at row 1, column 1 at start.
   Long start_foreground;
   Long start_background;
-  std::unique_ptr<MainMenuLocals> main_menu;
-  std::unique_ptr<AlignPaperLocals> align_paper;
 };
 
-// The application's procedures, in table order.
-void TALLYWK(Tallywick& t);
-void MAIN_MENU(Tallywick& t);
-void ALIGN_PAPER(Tallywick& t);
-void SHOW_SIGN(Tallywick& t);
-void SHOW_TIME(Tallywick& t);
+// The locals of a feature's procedures, made once for the run and kept alive by the
+// run time, so that they keep their values from one call to the next.
+template <class Locals>
+Locals& make_locals(Tallywick& t) {
+  auto locals = std::make_shared<Locals>();
+  t.rt.keep_alive(locals);
+  return *locals;
+}
+
+// Adds an application procedure to the end of the procedure table.
+inline void add_procedure(Tallywick& t, std::string name, std::function<void()> body) {
+  t.rt.procedures().add(std::move(name), std::move(body));
+}
 
 }  // namespace tw::app

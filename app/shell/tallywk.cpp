@@ -2,7 +2,9 @@
 // file and the remembered checks exist, starts the status-line clock, runs the main
 // menu and shows the closing screen.
 
-#include "app/shell/tallywick.h"
+#include "app/shell/colours.h"
+#include "app/shell/shell_procedures.h"
+#include "app/shell/statements.h"
 
 namespace tw::app {
 namespace {
@@ -11,16 +13,16 @@ namespace {
 // blank record. A failure to create or read it stops with the error's message.
 void open_current_register_file(Tallywick& t) {
   t.chk_file.open();
-  if (t.rt.error_code() == 2) {
+  if (t.rt.error_code() == err::kFileNotFound) {
     t.chk_file.create();
     t.CHK.FILE_NAME.clear();
     t.chk_file.add();
-    if (t.rt.error_code() != 0) t.rt.program_stop(t.rt.error_message());
+    stop_on_error(t.rt);
     return;
   }
   t.chk_file.set();
   t.chk_file.next();
-  if (t.rt.error_code() != 0) t.rt.program_stop(t.rt.error_message());
+  stop_on_error(t.rt);
 }
 
 }  // namespace
@@ -31,16 +33,15 @@ void TALLYWK(Tallywick& t) {
   t.start_foreground = s.foreground_at(1, 1);
   t.start_background = s.background_at(1, 1);
 
-  s.set_color(7, 0, std::nullopt);
-  s.blank_area(std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+  s.set_color(colour::kLightGrey, colour::kBlack);
+  s.blank_area();
   s.paint_area(1, 1, 25, 80);
-  s.set_color(std::nullopt, std::nullopt, std::nullopt);
+  s.set_color();
 
   t.help.help_set("TALLYWK.HLP", std::nullopt);
 
   open_current_register_file(t);
-  t.rem_file.open();
-  if (t.rt.error_code() == 2) t.rem_file.create();
+  open_or_create(t.rt, t.rem_file);
 
   t.rt.call("LOAD_LITERAL");
   t.rt.call("SHOW_TIME");
@@ -48,9 +49,9 @@ void TALLYWK(Tallywick& t) {
   t.rt.call("MAIN_MENU");
 
   s.set_idle_procedure();
-  s.set_color(t.start_foreground.get(), t.start_background.get(), std::nullopt);
+  s.set_color(t.start_foreground.get(), t.start_background.get());
   t.rt.call("SHOW_SIGN");
-  s.set_color(t.start_foreground.get(), t.start_background.get(), std::nullopt);
+  s.set_color(t.start_foreground.get(), t.start_background.get());
 }
 
 }  // namespace tw::app

@@ -27,6 +27,16 @@ void ProcedureTable::add(std::string name, std::function<void()> body) {
   entries_.push_back(std::move(entry));
 }
 
+void ProcedureTable::replace(std::string_view name, std::function<void()> body) {
+  for (ProcedureEntry& entry : entries_) {
+    if (same_name(entry.name, name) && !entry.in_binary_module()) {
+      entry.body = std::move(body);
+      return;
+    }
+  }
+  add(std::string(name), std::move(body));
+}
+
 void ProcedureTable::add_binary(std::string name, int parameter_count,
                                 std::function<void(std::span<const ValueRef>)> body) {
   ProcedureEntry entry;

@@ -27,6 +27,9 @@ class ProcedureTable {
  public:
   // Adds an ordinary procedure at the end of the table.
   void add(std::string name, std::function<void()> body);
+  // Gives the ordinary procedure of that name a new body, or adds it at the end when the
+  // table has none (tests stand in for a procedure this way).
+  void replace(std::string_view name, std::function<void()> body);
   // Adds a binary-module procedure with its parameter count.
   void add_binary(std::string name, int parameter_count,
                   std::function<void(std::span<const ValueRef>)> body);
