@@ -245,8 +245,12 @@ TEST(Remember, Cases) {
     EXPECT_EQ(page_of(rig.shot(i - 1)), c.page);
     EXPECT_EQ(bar_of(rig.shot(i - 1)), c.bar);
     EXPECT_EQ(request, c.request_after);
-    if (c.request == kPickRequest && c.request_after == 0) EXPECT_EQ(chosen, c.page[c.bar - 1]);
-    if (!c.remembered_after.empty()) EXPECT_EQ(remembered, c.remembered_after);
+    if (c.request == kPickRequest && c.request_after == 0) {
+      EXPECT_EQ(chosen, c.page[c.bar - 1]);
+    }
+    if (!c.remembered_after.empty()) {
+      EXPECT_EQ(remembered, c.remembered_after);
+    }
     EXPECT_EQ(static_cast<int>(rig.platform.memory.sound().beeps().size()), c.beeps);
   }
 }
