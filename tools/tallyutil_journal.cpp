@@ -56,7 +56,7 @@ int export_format_command(const std::vector<std::string>& args, std::ostream& ou
   if (format == "csv") return export_command(file, out, err);
 
   std::string error;
-  std::unique_ptr<Session> s = Session::make(file, &error);
+  std::unique_ptr<Session> s = Session::make(file, &error, Access::kReadOnly);
   if (!s) {
     err << "tallyutil: " << error << "\n";
     return kExitUsage;

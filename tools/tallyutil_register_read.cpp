@@ -12,8 +12,12 @@ bool read_register_entries(Session& s, std::vector<RegisterEntry>* entries, std:
   std::string stop;
   const bool ran = s.run(
       [&] {
-        if (!f.is_open()) f.open();
-        code = s.runtime().error_code();
+        if (s.access() == Access::kReadOnly) {
+          code = f.open_file(true, OpenMode::kRead).code();
+        } else {
+          f.open();
+          code = s.runtime().error_code();
+        }
         if (code != 0) return;
         f.set(kRegDateKey);
         while (!f.eof()) {

@@ -9,7 +9,8 @@
 
 namespace tw::tallyutil {
 
-// Opens the session's register (it must exist) and reads every entry in date-key order
+// Opens the session's register (it must exist; for reading only in a read-only session)
+// and reads every entry in date-key order
 // (by date, then check number). On success returns true with *entries filled and the
 // file left open; otherwise false with *error holding the message (the error code and
 // its text, or the halt text of a stop).

@@ -209,7 +209,9 @@ int statement_command(const std::vector<std::string>& args, std::ostream& out, s
   Options o;
   if (!parse_options(args, &o, err)) return kExitUsage;
   std::string error;
-  std::unique_ptr<Session> s = Session::make(o.file, &error);
+  // Without --apply the register is only read.
+  std::unique_ptr<Session> s =
+      Session::make(o.file, &error, o.apply ? Access::kReadWrite : Access::kReadOnly);
   if (!s) {
     err << "tallyutil: " << error << "\n";
     return kExitUsage;
