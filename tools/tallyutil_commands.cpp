@@ -1,7 +1,6 @@
 #include "tools/tallyutil_commands.h"
 
 #include <cstdio>
-#include <fstream>
 #include <ostream>
 #include <set>
 
@@ -236,83 +235,6 @@ int export_command(const std::string& file, std::ostream& out, std::ostream& err
     return kExitProblem;
   }
   return 0;
-}
-
-int import_command(const std::string& file, const std::string& csv_file, std::ostream& out,
-                   std::ostream& err) {
-  std::unique_ptr<Session> s = open_session(file, err);
-  if (!s) return kExitUsage;
-  if (s->kind() != AppFile::kRegister) {
-    err << "tallyutil: import works on register files (.REG) only\n";
-    return kExitUsage;
-  }
-  std::ifstream in(csv_file, std::ios::binary);
-  if (!in) {
-    err << "tallyutil: " << csv_file << ": cannot be read\n";
-    return kExitUsage;
-  }
-  RecordFile& f = s->file();
-  Runtime& rt = s->runtime();
-  std::uint16_t code = 0;
-  std::uint32_t added = 0, refused = 0;
-  std::string stop;
-  const bool ran = s->run(
-      [&] {
-        f.open();
-        if (rt.error_code() == 2) f.create();
-        code = rt.error_code();
-        if (code != 0) return;
-        CsvReader reader(in);
-        CsvRow row;
-        std::string error;
-        bool first = true;
-        std::vector<std::uint8_t> record(kRegRecordLength);
-        for (;;) {
-          const bool got = reader.next(&row, &error);
-          if (!error.empty()) {
-            err << csv_file << ":" << row.line << ": " << error << "\n";
-            ++refused;
-            if (error == "a quoted field is not closed") break;
-            continue;
-          }
-          if (!got) break;
-          if (first && is_register_csv_header(row.fields)) {
-            first = false;
-            continue;
-          }
-          first = false;
-          if (std::string why = register_record_from_csv(row.fields, record.data()); !why.empty()) {
-            err << csv_file << ":" << row.line << ": " << why << "\n";
-            ++refused;
-            continue;
-          }
-          std::copy(record.begin(), record.end(), f.record());
-          f.add();
-          if (rt.error_code() == 40) {
-            err << csv_file << ":" << row.line << ": check number " << row.fields[1]
-                << " is already in the register\n";
-            ++refused;
-            continue;
-          }
-          if (rt.error_code() != 0) {
-            err << csv_file << ":" << row.line << ": " << message(rt.error_code()) << "\n";
-            ++refused;
-            continue;
-          }
-          ++added;
-        }
-      },
-      &stop);
-  if (!ran) {
-    report_stop(*s, stop, err);
-    return kExitProblem;
-  }
-  if (code != 0) {
-    err << s->full_path() << ": " << message(code) << "\n";
-    return kExitProblem;
-  }
-  out << s->full_path() << ": " << added << " entries added, " << refused << " rows refused\n";
-  return refused == 0 ? 0 : kExitProblem;
 }
 
 int run_tallyutil(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "runtime/core/runtime.h"
-#include "runtime/storage/record_file.h"
+#include "runtime/storage/storage.h"
 #include "tools/tallyutil_platform.h"
 
 namespace tw::tallyutil {

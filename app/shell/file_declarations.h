@@ -8,7 +8,7 @@
 
 #include "runtime/core/value.h"
 #include "runtime/storage/file_declaration.h"
-#include "runtime/storage/record_file.h"
+#include "runtime/storage/storage.h"
 
 namespace tw {
 

@@ -24,48 +24,17 @@
 #include "runtime/storage/data_file_bytes.h"
 #include "runtime/storage/file_name.h"
 #include "runtime/storage/key_file_checker.h"
-#include "runtime/storage/record_file.h"
+#include "runtime/storage/storage.h"
+#include "runtime/storage/test_declarations.h"
 
 namespace tw {
 namespace {
 
-constexpr std::uint16_t kLength = 107;
-constexpr std::size_t kCheckKey = 0;
+constexpr std::uint16_t kLength = testing::kRegisterLength;
+constexpr std::size_t kCheckKey = testing::kRegisterCheckKey;
 using Record = std::array<std::uint8_t, kLength>;
 
-// The register's layout: payee, check number, date, two amounts, remark, marks.
-FileDeclaration register_declaration() {
-  FileDeclaration d;
-  d.prefix = "REG";
-  d.attributes = kFileCreate | kFileReclaim;
-  d.record_length = kLength;
-  auto field = [](const char* n, FieldType t, std::uint16_t off, std::uint16_t len) {
-    FieldDeclaration f;
-    f.name = n;
-    f.type = t;
-    f.offset = off;
-    f.length = len;
-    if (t == FieldType::kDecimal) {
-      f.digits = 5;
-      f.places = 2;
-    }
-    return f;
-  };
-  d.fields = {field("REG:PAYEE", FieldType::kString, 0, 46),
-              field("REG:CHECK_NUMBER", FieldType::kShort, 46, 2),
-              field("REG:DATE", FieldType::kLong, 48, 4),
-              field("REG:CHECK_AMT", FieldType::kDecimal, 52, 4),
-              field("REG:DEPOSIT_AMT", FieldType::kDecimal, 56, 4),
-              field("REG:REMARK", FieldType::kString, 60, 25),
-              field("REG:RECONCILE", FieldType::kString, 85, 3),
-              field("REG:TAX", FieldType::kString, 88, 3),
-              field("REG:ACCOUNT", FieldType::kString, 91, 15),
-              field("REG:ACTION_TYPE", FieldType::kByte, 106, 1)};
-  d.keys = {make_key(d.fields, "REG:CHECK_KEY", 0x00, {2}),
-            make_key(d.fields, "REG:DATE_KEY", kKeyDuplicates | kKeyStoreNulls, {3, 2})};
-  d.name.constant = "CRASH.REG";
-  return d;
-}
+FileDeclaration register_declaration() { return testing::register_test_declaration("CRASH.REG"); }
 
 std::int16_t number_of(const std::uint8_t* record) {
   return static_cast<std::int16_t>(le::get16(record + 46));

@@ -14,37 +14,18 @@
 #include "runtime/storage/file_name.h"
 #include "runtime/storage/key_file_checker.h"
 #include "runtime/storage/record_file_testing.h"
+#include "runtime/storage/test_declarations.h"
 
 namespace tw {
 namespace {
 
-// A small register-like file: NAME STRING(8) at 0, NUMBER SHORT at 8, DATE LONG at 10.
-// NUMBER_KEY (unique, nulls left out) on NUMBER; DATE_KEY (duplicates, nulls stored) on
-// DATE and NUMBER; NAME_KEY (duplicates, upper-cased) on NAME.
-constexpr std::uint16_t kLength = 14;
-constexpr std::size_t kNumberKey = 0, kDateKey = 1, kNameKey = 2;
+using testing::kDateKey;
+using testing::kNameKey;
+using testing::kNumberKey;
+constexpr std::uint16_t kLength = testing::kSmallLength;
 
 FileDeclaration test_declaration(std::string name = "TEST.DAT") {
-  FileDeclaration d;
-  d.prefix = "TST";
-  d.attributes = kFileCreate | kFileReclaim;
-  d.record_length = kLength;
-  auto field = [](const char* n, FieldType t, std::uint16_t off, std::uint16_t len) {
-    FieldDeclaration f;
-    f.name = n;
-    f.type = t;
-    f.offset = off;
-    f.length = len;
-    return f;
-  };
-  d.fields = {field("TST:NAME", FieldType::kString, 0, 8),
-              field("TST:NUMBER", FieldType::kShort, 8, 2),
-              field("TST:DATE", FieldType::kLong, 10, 4)};
-  d.keys = {make_key(d.fields, "TST:NUMBER_KEY", 0x00, {2}),
-            make_key(d.fields, "TST:DATE_KEY", kKeyDuplicates | kKeyStoreNulls, {3, 2}),
-            make_key(d.fields, "TST:NAME_KEY", kKeyDuplicates | kKeyUpperCase, {1})};
-  d.name.constant = std::move(name);
-  return d;
+  return testing::small_test_declaration(std::move(name));
 }
 
 struct Row {
@@ -434,6 +415,123 @@ TEST_F(RecordFileTest, PutThatMovesTheEntryLeavesThePositionBetweenItsNeighbours
     }
     EXPECT_EQ(read, c.then);
   }
+}
+
+// The position after a PUT that moves the current entry follows the removal as after a
+// DELETE: the next NEXT reads the entry that followed it, the next PREVIOUS the one
+// that preceded it, whether the entry landed right beside its old place or far away.
+TEST_F(RecordFileTest, PutThatMovesTheEntryNextToItsOldPlaceIsNotReadAgain) {
+  struct Case {
+    const char* label;
+    const char* moved;
+    std::int32_t new_date;
+    const char* next_reads;      // "" when NEXT finds nothing (33, EOF)
+    const char* previous_reads;  // "" when PREVIOUS finds nothing (33, BOF)
+  };
+  const Case cases[] = {
+      {"just after", "c", 35, "d", "b"},      {"just before", "c", 25, "d", "b"},
+      {"far after", "b", 45, "c", "a"},       {"far before", "d", 5, "e", "c"},
+      {"last, just after", "e", 55, "", "d"}, {"first, just before", "a", 5, "b", ""},
+  };
+  for (const Case& c : cases) {
+    for (bool forward : {true, false}) {
+      SCOPED_TRACE(std::string(c.label) + (forward ? ", NEXT" : ", PREVIOUS"));
+      f_.close();
+      create_with({{"a", 1, 10}, {"b", 2, 20}, {"c", 3, 30}, {"d", 4, 40}, {"e", 5, 50}});
+      f_.set(kDateKey);
+      do {
+        f_.next();
+        ASSERT_EQ(code(), 0);
+      } while (name() != c.moved);
+      le::put32(f_.record() + 10, static_cast<std::uint32_t>(c.new_date));
+      f_.put();
+      ASSERT_EQ(code(), 0);
+      const std::string want = forward ? c.next_reads : c.previous_reads;
+      EXPECT_EQ(forward ? f_.eof() : f_.bof(), want.empty() ? 1 : 0);
+      forward ? f_.next() : f_.previous();
+      if (want.empty()) {
+        EXPECT_EQ(code(), 33);
+      } else {
+        EXPECT_EQ(code(), 0);
+        EXPECT_EQ(name(), want);
+      }
+    }
+  }
+}
+
+TEST_F(RecordFileTest, SkipInFileOrderStepsOverDeletedSlots) {
+  create_with({{"a", 1, 10}, {"b", 2, 20}, {"c", 3, 30}, {"d", 4, 40}, {"e", 5, 50}});
+  for (std::uint32_t n : {1u, 3u, 5u}) {
+    f_.get(n);
+    f_.delete_();
+    ASSERT_EQ(code(), 0);
+  }
+  // Live slots 2 (b) and 4 (d) only.
+  struct Case {
+    std::int32_t n;
+    bool then_next;
+    const char* reads;  // what the following NEXT / PREVIOUS reads
+    int eof, bof;
+  };
+  const Case cases[] = {
+      {1, true, "d", 0, 1},    // from at-end, the first live slot counts as the step
+      {2, false, "b", 1, 0},   // over deleted slot 3 to the last live slot
+      {3, true, "b", 1, 0},    // beyond the end: at-end, NEXT starts from the first
+      {0, false, "b", 1, 0},   // from at-end, 0 goes to the last live slot
+      {-1, true, "d", 0, 1},   // from the last live slot back over slot 3
+      {-2, false, "d", 0, 1},  // before the first: at-end, PREVIOUS starts from the last
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    f_.set();
+    f_.skip(c.n);
+    EXPECT_EQ(f_.eof(), c.eof);
+    EXPECT_EQ(f_.bof(), c.bof);
+    c.then_next ? f_.next() : f_.previous();
+    EXPECT_EQ(code(), 0);
+    EXPECT_EQ(name(), c.reads);
+  }
+}
+
+TEST_F(RecordFileTest, PutAndDeleteOfAHeldRecordReturn33) {
+  create_with({{"a", 1, 10}, {"b", 2, 20}});
+  const std::uint64_t at = f_.data_file().slot_position(2);
+  f_.close();
+  std::vector<std::uint8_t> bytes = run_.read_host("TEST.DAT");
+  bytes[at] |= kSlotHeld;
+  run_.write_host("TEST.DAT", bytes);
+  f_.open();
+  ASSERT_EQ(code(), 0);
+  f_.get(2);
+  ASSERT_EQ(code(), 0);
+  fill({"zed", 9, 90});
+  f_.put();
+  EXPECT_EQ(code(), 33);
+  f_.delete_();
+  EXPECT_EQ(code(), 33);
+  f_.close();
+  EXPECT_EQ(run_.read_host("TEST.DAT"), bytes);  // nothing was written
+}
+
+// A reused slot has a lower record number than the entries already in the key: among
+// equal values it comes first, because equal values are ordered by record number.
+TEST_F(RecordFileTest, EqualValuesInAReusedSlotComeInRecordNumberOrder) {
+  create_with({{"yan", 1, 10}, {"xia", 2, 20}, {"xia", 3, 30}});
+  f_.get(1);
+  f_.delete_();
+  add({"Xia", 4, 40});  // takes slot 1 again
+  ASSERT_EQ(f_.pointer(), 1u);
+  f_.set(kNameKey);
+  std::vector<std::uint32_t> records;
+  std::vector<std::int16_t> numbers;
+  while (!f_.eof()) {
+    f_.next();
+    ASSERT_EQ(code(), 0);
+    records.push_back(f_.pointer());
+    numbers.push_back(number());
+  }
+  EXPECT_EQ(records, (std::vector<std::uint32_t>{1, 2, 3}));
+  EXPECT_EQ(numbers, (std::vector<std::int16_t>{4, 2, 3}));
 }
 
 TEST_F(RecordFileTest, BufferedReadsInFileOrder) {
