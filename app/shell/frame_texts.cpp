@@ -41,7 +41,8 @@ FrameTexts::FrameTexts(int width)
       shade_row(run(kShade, width)) {}
 
 void add_window_frame(ScreenBuilder& screen, const FrameTexts& texts, int height, int width,
-                      std::vector<int> cross_rows, std::uint8_t colour) {
+                      std::vector<int> cross_rows, std::uint8_t colour,
+                      std::uint8_t shadow_colour) {
   static constexpr std::string_view kShadeCell = "\xB0";
   screen.add(coded_text(1, 1, texts.top, colour));
   for (int row = 2; row < height; ++row) {
@@ -50,9 +51,9 @@ void add_window_frame(ScreenBuilder& screen, const FrameTexts& texts, int height
   }
   screen.add(coded_text(height, 1, texts.bottom, colour));
   for (int row = 2; row <= height + 1; ++row) {
-    screen.add(text_element(row, width + 1, kShadeCell, kShadowColour));
+    screen.add(text_element(row, width + 1, kShadeCell, shadow_colour));
   }
-  screen.add(coded_text(height + 1, 2, texts.shade_row, kShadowColour));
+  screen.add(coded_text(height + 1, 2, texts.shade_row, shadow_colour));
   screen.add(background_cell(1, width + 1));
   screen.add(background_cell(height + 1, 1));
 }

@@ -48,10 +48,12 @@ struct FrameTexts {
 // column 1 in colour, cross lines on the given rows, and a shadow one column wide on
 // its right and one row high underneath whose corners show what lay under the window.
 // The window itself is one column wider and one row higher than the frame; its screen
-// needs kScreenShowsBackground for the see-through corners.
+// needs kScreenShowsBackground for the see-through corners. The shadow is dark grey
+// unless shadow_colour says otherwise.
 // REQUIRES: texts was made for width and outlives the elements.
 void add_window_frame(ScreenBuilder& screen, const FrameTexts& texts, int height, int width,
-                      std::vector<int> cross_rows, std::uint8_t colour);
+                      std::vector<int> cross_rows, std::uint8_t colour,
+                      std::uint8_t shadow_colour = kShadowColour);
 
 // A fixed text element (not run-length coded).
 Element text_element(int row, int col, std::string_view text, std::uint8_t colour);

@@ -46,6 +46,34 @@ void ProcedureTable::add_binary(std::string name, int parameter_count,
   entries_.push_back(std::move(entry));
 }
 
+void ProcedureTable::add_binary(std::string name, std::vector<BinaryParameter> parameters,
+                                std::function<void(std::span<const ValueRef>)> body) {
+  const int count = static_cast<int>(parameters.size());
+  add_binary(std::move(name), count, std::move(body));
+  entries_.back().parameter_types = std::move(parameters);
+}
+
+void ProcedureTable::add_binary_function(
+    std::string name, std::vector<BinaryParameter> parameters,
+    std::function<std::string(std::span<const ValueRef>)> body) {
+  ProcedureEntry entry;
+  entry.name = upper_name(std::move(name));
+  entry.binary_function = std::move(body);
+  entry.parameter_count = static_cast<int>(parameters.size());
+  entry.parameter_types = std::move(parameters);
+  entries_.push_back(std::move(entry));
+}
+
+bool parameter_fits(BinaryParameter type, const ValueRef& variable) {
+  switch (type) {
+    case BinaryParameter::kString:
+      return variable.is_text();
+    case BinaryParameter::kShort:
+      return variable.type == ValueType::kShort;
+  }
+  return false;
+}
+
 const ProcedureEntry* ProcedureTable::find(std::string_view name) const {
   for (const ProcedureEntry& entry : entries_) {
     if (same_name(entry.name, name)) return &entry;

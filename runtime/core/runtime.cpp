@@ -93,8 +93,9 @@ void Runtime::call(std::string_view name, std::span<const ValueRef> parameters) 
   const ProcedureEntry* entry = procedures_.find(name);
   if (entry == nullptr) fatal(20, name);
   if (entry->in_binary_module()) {
+    if (entry->is_function()) fatal(23, entry->name);
+    check_binary_parameters(*entry, parameters);
     // No call frame: the procedure works on the caller's variables and returns.
-    if (static_cast<int>(parameters.size()) != entry->parameter_count) fatal(22, entry->name);
     const auto body = entry->binary_body;
     body(parameters);
     return;
@@ -110,6 +111,25 @@ void Runtime::call(std::string_view name, std::span<const ValueRef> parameters) 
   if (body) body();
   const int depth = static_cast<int>(call_stack_.size()) - 1;
   for (const auto& hook : return_hooks_) hook(depth);
+}
+
+std::string Runtime::call_function(std::string_view name, std::span<const ValueRef> parameters) {
+  const ProcedureEntry* entry = procedures_.find(name);
+  if (entry == nullptr) fatal(20, name);
+  if (!entry->is_function()) fatal(24, entry->name);
+  check_binary_parameters(*entry, parameters);
+  const auto body = entry->binary_function;
+  std::string result = body(parameters);
+  if (result.size() > 255) result.resize(255);
+  return result;
+}
+
+void Runtime::check_binary_parameters(const ProcedureEntry& entry,
+                                      std::span<const ValueRef> parameters) {
+  if (static_cast<int>(parameters.size()) != entry.parameter_count) fatal(22, entry.name);
+  for (std::size_t i = 0; i < entry.parameter_types.size() && i < parameters.size(); ++i) {
+    if (!parameter_fits(entry.parameter_types[i], parameters[i])) fatal(57, entry.name);
+  }
 }
 
 std::string_view Runtime::current_procedure() const {

@@ -115,8 +115,13 @@ class Runtime {
   // binary-module procedure that takes parameters).
   void call(std::string_view name);
   // Calls a binary-module procedure with parameters (fatal 22 on a count mismatch, and
-  // for an ordinary procedure given parameters).
+  // for an ordinary procedure given parameters; fatal 57 for a variable of the wrong
+  // type; fatal 23 for a binary-module function).
   void call(std::string_view name, std::span<const ValueRef> parameters);
+  // Calls a binary-module function and returns its string result, cut to 255
+  // characters (fatal 20 when not in the table, 24 when it is not a function, 22 and
+  // 57 as for call).
+  std::string call_function(std::string_view name, std::span<const ValueRef> parameters = {});
   // The number of active calls (1 while the main procedure runs) and the running
   // procedure's name ("" before the first call).
   int call_depth() const { return static_cast<int>(call_stack_.size()); }
@@ -152,6 +157,8 @@ class Runtime {
 
  private:
   void show_stop(std::string_view shown_text);
+  // The binary-module parameter check: count (22) and types (57).
+  void check_binary_parameters(const ProcedureEntry& entry, std::span<const ValueRef> parameters);
 
   Platform& platform_;
   Options options_;

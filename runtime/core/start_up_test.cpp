@@ -141,9 +141,25 @@ TEST_F(StartUpTest, CallsByNameAndTheBinaryModuleParameterCheck) {
   };
   std::uint8_t byte = 7;
   const ValueRef one[] = {ValueRef::byte(&byte)};
+  std::uint8_t text[3] = {'a', 'b', 'c'};
+  const ValueRef a_string[] = {ValueRef::string(text, 3)};
+  const ValueRef a_group[] = {ValueRef::group(text, 3)};
+  std::string result;
   const Case cases[] = {
       {"ordinary call", [](Runtime& rt) { rt.call("show_sign"); }, 0, ""},
       {"binary call", [&](Runtime& rt) { rt.call("SETDIR", one); }, 0, ""},
+      {"typed call with a string", [&](Runtime& rt) { rt.call("MAKEDIR", a_string); }, 0, ""},
+      {"typed call with a group", [&](Runtime& rt) { rt.call("MAKEDIR", a_group); }, 0, ""},
+      {"typed call with a number", [&](Runtime& rt) { rt.call("MAKEDIR", one); }, 255,
+       "MAKEDIR\r\nERROR CODE:57 EXTERNAL PARAMETER TYPE MISMATCH"},
+      {"function", [&](Runtime& rt) { result = rt.call_function("COMMAND_LINE"); }, 0, ""},
+      {"function called as a procedure", [](Runtime& rt) { rt.call("COMMAND_LINE"); }, 255,
+       "COMMAND_LINE\r\nERROR CODE:23 DEFINED AS FUNCTION IN BINARY MODULE"},
+      {"procedure called as a function",
+       [&](Runtime& rt) { rt.call_function("MAKEDIR", a_string); }, 255,
+       "MAKEDIR\r\nERROR CODE:24 DEFINED AS PROCEDURE IN BINARY MODULE"},
+      {"function given too many", [&](Runtime& rt) { rt.call_function("COMMAND_LINE", one); }, 255,
+       "COMMAND_LINE\r\nERROR CODE:22 INCORRECT NUMBER OF PARAMETERS"},
       {"unknown name", [](Runtime& rt) { rt.call("NO_SUCH"); }, 255,
        "NO_SUCH\r\nERROR CODE:20 PROCEDURE OR FUNCTION NOT FOUND"},
       {"too few", [](Runtime& rt) { rt.call("SETDIR"); }, 255,
@@ -167,6 +183,10 @@ TEST_F(StartUpTest, CallsByNameAndTheBinaryModuleParameterCheck) {
       rt.procedures().add_binary("SETDIR", 1, [&](std::span<const ValueRef> params) {
         seen.push_back("SETDIR " + std::to_string(*params[0].data));
       });
+      rt.procedures().add_binary("MAKEDIR", {BinaryParameter::kString},
+                                 [](std::span<const ValueRef>) {});
+      rt.procedures().add_binary_function(
+          "COMMAND_LINE", {}, [](std::span<const ValueRef>) { return std::string(300, 'x'); });
       rt.add_return_hook([&](int depth) { seen.push_back("return to " + std::to_string(depth)); });
     });
     EXPECT_EQ(exit_code, c.exit_code) << c.what;
@@ -182,6 +202,7 @@ TEST_F(StartUpTest, CallsByNameAndTheBinaryModuleParameterCheck) {
       EXPECT_EQ(seen, std::vector<std::string>{"TALLYWK 1"}) << c.what;
     }
   }
+  EXPECT_EQ(result, std::string(255, 'x'));  // a function's string is cut to 255
 }
 
 TEST_F(StartUpTest, FatalErrorInTheExitListStillRunsTheRest) {

@@ -1,0 +1,418 @@
+#include "app/files/select_book.h"
+
+#include "app/files/register_path.h"
+#include "app/shell/colours.h"
+#include "app/shell/statements.h"
+#include "app/shell/tallywick.h"
+#include "runtime/core/day_number.h"
+#include "runtime/core/error_codes.h"
+#include "runtime/core/key_codes.h"
+#include "runtime/core/string_ops.h"
+#include "runtime/dosext/find_buffer_format.h"
+#include "runtime/screen/picture_catalogue.h"
+
+namespace tw::app {
+namespace {
+
+using namespace colour;
+
+constexpr std::uint8_t kListText = on(kYellow, kBlue);   // the list, the path, the message
+constexpr std::uint8_t kHeadingArea = on(kBlue, kCyan);  // behind the column headings
+constexpr std::string_view kRegisterPattern = "*.REG";
+
+// The single-line cross lines of rows 6, 8 and 10: "╟", 50 x "─", "╢".
+const std::string kThinCross =
+    std::string("\xC7") + static_cast<char>(kRunMark) + "\xC4" + static_cast<char>(50) + "\xB6";
+
+Element area(int row, int col, int height, int width, std::uint8_t colour) {
+  return Element{.kind = ElementKind::kColourArea,
+                 .colour = colour,
+                 .row = static_cast<std::uint8_t>(row),
+                 .col = static_cast<std::uint8_t>(col),
+                 .height = static_cast<std::uint8_t>(height),
+                 .width = static_cast<std::uint8_t>(width)};
+}
+
+// A text in the colour of the area it stands on.
+Element on_area(int row, int col, std::string_view text) {
+  Element e = text_element(row, col, text, kWindowText);
+  e.flags |= kElementTransparent;
+  return e;
+}
+
+// A value of the list's row, repeated over the page's rows.
+Element list_value(int col, const Picture* picture, int length) {
+  return Element{.kind = picture ? ElementKind::kPicturedDisplay : ElementKind::kText,
+                 .colour = kListText,
+                 .row = 11,
+                 .col = static_cast<std::uint8_t>(col),
+                 .repeat = 1,
+                 .length = static_cast<std::uint8_t>(length),
+                 .picture = picture};
+}
+
+std::uint16_t buffer_word(const Group<43>& buffer, std::size_t offset) {
+  const std::uint8_t* b = buffer.data();
+  return static_cast<std::uint16_t>(b[offset] | (b[offset + 1] << 8));
+}
+
+// The list's record from the entry buffer: the name, the DOS date and time words as a
+// day number and a time value, the size.
+void take_found_entry(const Group<43>& buffer, DirectoryEntry& entry) {
+  entry.NAME = buffer.view().substr(find_buffer::kName, find_buffer::kNameSize);
+  const std::uint16_t d = buffer_word(buffer, find_buffer::kDate);
+  entry.DATE = date((d >> 5) & 0x0F, d & 0x1F, 1980 + (d >> 9));
+  const std::uint16_t w = buffer_word(buffer, find_buffer::kTime);
+  entry.TIME = (w >> 11) * 360000 + ((w >> 5) & 0x3F) * 6000 + 2 * (w & 0x1F) * 100 + 1;
+  const std::uint32_t size = buffer_word(buffer, find_buffer::kSize) |
+                             static_cast<std::uint32_t>(buffer_word(buffer, find_buffer::kSize + 2))
+                                 << 16;
+  entry.SIZE = static_cast<std::int32_t>(size);
+}
+
+void blank_list(Tallywick& t, SelectBookLocals& l) {
+  t.screen.blank_area(l.list_row.get(), l.list_col.get(), SelectBookLocals::kPageHeight,
+                      SelectBookLocals::kListWidth);
+}
+
+// Shows one row of the page (1-9): entry top + row - 1, when there is one.
+void show_row(Tallywick& t, SelectBookLocals& l, int row) {
+  ScreenEngine& s = t.screen;
+  const std::int32_t bar = l.bar_row.get();
+  // The row's elements stand at the repeat's instance, which is the bar's row.
+  l.bar_row = row;
+  table_get(t.rt, l.table, l.top.get() + row - 1);
+  if (t.rt.error_code() == err::kNone) {
+    s.assign_display(l.name.in(l.screen), l.entry.NAME.view());
+    s.assign_display(l.date.in(l.screen), l.entry.DATE.text());
+    s.assign_display(l.time.in(l.screen), l.entry.TIME.text());
+    s.assign_display(l.size.in(l.screen), l.entry.SIZE.text());
+  }
+  l.bar_row = bar;
+}
+
+// Lowers the top entry so that a full page shows whenever there are nine entries or
+// more, and keeps it at 1 at least.
+void clamp_top(SelectBookLocals& l) {
+  const std::int32_t count = table_count(l.table);
+  if (l.top.get() > count - (SelectBookLocals::kPageHeight - 1)) {
+    l.top = count - (SelectBookLocals::kPageHeight - 1);
+  }
+  if (l.top.get() < 1) l.top = 1;
+}
+
+void show_page(Tallywick& t, SelectBookLocals& l) {
+  clamp_top(l);
+  for (int row = 1; row <= SelectBookLocals::kPageHeight; ++row) show_row(t, l, row);
+}
+
+// Reads the register files of REGISTER_PATH into the list, sorted by name, and shows
+// the first page. Returns false when the directory or drive does not exist: its
+// message is in the message text and the Path field is the next field.
+bool read_directory(Tallywick& t, SelectBookLocals& l) {
+  Runtime& rt = t.rt;
+  blank_list(t, l);
+  l.pattern = register_path(t.g.REGISTER_PATH.view(), kRegisterPattern);
+  const ValueRef search[] = {l.pattern.ref(), l.find_buffer.ref()};
+  rt.call("SETDIR", search);
+  if (rt.error_code() == err::kPathNotFound || rt.error_code() == err::kInvalidDrive) {
+    l.message_text = rt.error_message();
+    t.screen.select_field(l.path_field);
+    return false;
+  }
+  table_free(rt, l.table);
+  const ValueRef next[] = {l.find_buffer.ref()};
+  for (;;) {
+    rt.call("NEXTDIR", next);
+    if (rt.error_code() != err::kNone) break;
+    take_found_entry(l.find_buffer, l.entry);
+    table_add(rt, l.table);
+    if (rt.error_code() != err::kNone) {
+      l.message_text = rt.error_message();
+      t.screen.beep();
+    }
+  }
+  table_sort(rt, l.table, l.entry.NAME.ref());
+  l.top = 1;
+  show_page(t, l);
+  return true;
+}
+
+// After an add the page moves to the new register file with the bar on it, so that
+// the user sees what was added.
+void show_added(Tallywick& t, SelectBookLocals& l, std::string_view name) {
+  const std::int32_t count = table_count(l.table);
+  for (std::int32_t n = 1; n <= count; ++n) {
+    table_get(t.rt, l.table, n);
+    if (t.rt.error_code() != err::kNone || clip(l.entry.NAME.view()) != clip(name)) continue;
+    l.top = n;
+    clamp_top(l);
+    l.bar_row = n - l.top.get() + 1;
+    show_page(t, l);
+    return;
+  }
+}
+
+// Asks UPDATE_REG to add a register file; reads the directory again when it did.
+void add_register(Tallywick& t, SelectBookLocals& l) {
+  t.screen.update_fields();
+  t.g.REQUEST = 1;
+  t.g.REGISTER_NAME.clear();
+  t.rt.call("UPDATE_REG");
+  if (t.g.REQUEST.get() == 0 && read_directory(t, l)) {
+    show_added(t, l, t.g.REGISTER_NAME.view());
+  }
+}
+
+// Reads the current-register record (SET and NEXT); a failure stops the program.
+void read_current_register(Tallywick& t) {
+  t.chk_file.set();
+  if (t.rt.error_code() == err::kNone) t.chk_file.next();
+  stop_on_error(t.rt);
+}
+
+// Asks UPDATE_REG to delete the register file under the bar. When it was the current
+// register, no register is selected any more, in memory and in TALLYWK.DAT.
+void delete_register(Tallywick& t, SelectBookLocals& l) {
+  Runtime& rt = t.rt;
+  table_get(rt, l.table, l.top.get() + l.bar_row.get() - 1);
+  if (rt.error_code() != err::kNone) {
+    l.message_text = rt.error_message();
+    t.screen.select_field(l.list);
+    read_directory(t, l);
+    return;
+  }
+  t.g.REQUEST = 3;
+  t.g.REGISTER_NAME = l.entry.NAME.view();
+  rt.call("UPDATE_REG");
+  if (t.g.REQUEST.get() != 0) return;
+  if (register_path(t.g.REGISTER_PATH.view(), t.g.REGISTER_NAME.view()) ==
+      clip(t.CHK.FILE_NAME.view())) {
+    read_current_register(t);
+    t.CHK.FILE_NAME.clear();
+    t.chk_file.put();
+    stop_on_error(rt);
+  }
+  l.message_text.clear();
+  table_delete(rt, l.table);
+  blank_list(t, l);
+  show_page(t, l);
+}
+
+// Makes the register file under the bar the current register: REG opened on it and
+// its name written to TALLYWK.DAT. Returns false when the list stays on screen (the
+// file could not be opened, or its name could not be written).
+bool choose_register(Tallywick& t, SelectBookLocals& l) {
+  Runtime& rt = t.rt;
+  table_get(rt, l.table, l.top.get() + l.bar_row.get() - 1);
+  read_current_register(t);
+  t.CHK.FILE_NAME = register_path(t.g.REGISTER_PATH.view(), l.entry.NAME.view());
+  t.reg_file.close();
+  t.reg_file.open();
+  if (rt.error_code() != err::kNone) {
+    // The new name stays in memory only; REG stays closed.
+    l.message_text = rt.error_message();
+    return false;
+  }
+  t.chk_file.put();
+  if (rt.error_code() != err::kNone) {
+    // The register is chosen for this run, but the next start will not know it.
+    l.message_text = rt.error_message();
+    return false;
+  }
+  t.g.REQUEST = 0;
+  return true;
+}
+
+// Acts on the key that left the (non-empty) list.
+void list_key(Tallywick& t, SelectBookLocals& l, std::uint16_t key) {
+  ScreenEngine& s = t.screen;
+  const std::int32_t count = table_count(l.table);
+  const int page = SelectBookLocals::kPageHeight;
+  switch (key) {
+    case kKeyIns:
+      add_register(t, l);
+      break;
+    case kKeyDel:
+      delete_register(t, l);
+      break;
+    case kKeyDown:
+      if (l.top.get() <= count - page) {
+        s.scroll_area(l.list_row.get(), l.list_col.get(), page, SelectBookLocals::kListWidth,
+                      s.height_of(l.list_element.in(l.screen)));
+        l.top = l.top.get() + 1;
+        show_row(t, l, l.bar_row.get());
+      }
+      break;
+    case kKeyUp:
+      if (l.top.get() > 1) {
+        l.top = l.top.get() - 1;
+        s.scroll_area(l.list_row.get(), l.list_col.get(), page, SelectBookLocals::kListWidth,
+                      -s.height_of(l.list_element.in(l.screen)));
+        show_row(t, l, l.bar_row.get());
+      }
+      break;
+    case kKeyPgDn:
+      if (l.top.get() == count - (page - 1)) l.bar_row = page;
+      l.top = l.top.get() + page;
+      show_page(t, l);
+      break;
+    case kKeyPgUp:
+      if (l.top.get() == 1) l.bar_row = 1;
+      l.top = l.top.get() - page;
+      show_page(t, l);
+      break;
+    case kKeyCtrlPgDn:
+      l.top = count - (page - 1);
+      l.bar_row = page;
+      show_page(t, l);
+      break;
+    case kKeyCtrlPgUp:
+      l.top = 1;
+      l.bar_row = 1;
+      show_page(t, l);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+SelectBookLocals::SelectBookLocals(Globals& g) {
+  screen = Screen{.flags = kScreenStored | kScreenShowsBackground,
+                  .colour = kWindowText,
+                  .height = 24,
+                  .width = 53,
+                  .row = 1,
+                  .column = 14,
+                  .help_topic = "CHECK03"};
+  ScreenBuilder b(screen);
+  b.add_all({area(3, 1, 1, 52, kWindowFrame), area(5, 1, 6, 52, kWindowFrame),
+             area(20, 1, 1, 52, kWindowFrame), area(9, 6, 1, 10, kHeadingArea),
+             area(9, 21, 1, 6, kHeadingArea), area(9, 31, 1, 6, kHeadingArea),
+             area(9, 41, 1, 6, kHeadingArea), area(21, 6, 1, 2, kKeyCap),
+             area(21, 10, 1, 4, kKeyCap), area(21, 16, 1, 4, kKeyCap), area(21, 22, 1, 3, kKeyCap),
+             area(21, 34, 1, 3, kKeyCap), area(22, 7, 1, 5, kKeyCap), area(22, 33, 1, 3, kKeyCap)});
+  add_window_frame(b, frame, 23, 52, {3, 20}, kWindowFrame, kWindowFrame);
+  for (int row : {6, 8, 10}) {
+    b.add({.kind = ElementKind::kText,
+           .flags = kElementHasText | kElementRunLength,
+           .colour = kWindowFrame,
+           .row = static_cast<std::uint8_t>(row),
+           .col = 1,
+           .text = kThinCross});
+  }
+  b.add_all({on_area(2, 20, "Select Register"), on_area(4, 3, "Current Selection:"),
+             on_area(7, 4, "Path:"), on_area(9, 7, "Filename"), on_area(9, 22, "Date"),
+             on_area(9, 32, "Time"), on_area(9, 42, "Size"), on_area(21, 6, "\x18\x19"),
+             on_area(21, 10, "PgUp"), on_area(21, 16, "PgDn"), on_area(21, 22, "Ins"),
+             on_area(21, 26, "to Add"), on_area(21, 34, "Del"), on_area(21, 38, "to Delete"),
+             on_area(22, 7, "Enter"), on_area(22, 13, "to make selection"), on_area(22, 33, "Esc"),
+             on_area(22, 37, "to return")});
+  message = b.add(display_element(5, 3, 48, kListText));
+  // An invisible position that catches Esc from the Path field.
+  first_position =
+      b.field({.kind = ElementKind::kEntryField, .colour = kListText, .row = 7, .col = 10});
+  path_field = b.field({.kind = ElementKind::kEntryField,
+                        .flags = kFieldUpperCase | kFieldDropLeadingBlanks | kFieldOvertype,
+                        .colour = kListText,
+                        .row = 7,
+                        .col = 10,
+                        .highlight = kKeyCap,
+                        .picture = &pic_str40,
+                        .variable = g.REGISTER_PATH.ref()});
+  // The page: nine rows of one entry each, at the bar's row.
+  const FieldId list_number = b.next_field();
+  b.add({.kind = ElementKind::kRepeat,
+         .row = 11,
+         .col = 4,
+         .repeat = 1,
+         .rows = kPageHeight,
+         .cols = 1,
+         .row_step = 1,
+         .index = bar_row.ref(),
+         .first_field = list_number,
+         .last_field = list_number,
+         .referring = 5});
+  name = b.add(list_value(5, nullptr, 13));
+  date = b.add(list_value(20, &pic_date, 0));
+  time = b.add(list_value(30, &pic_time, 0));
+  size = b.add(list_value(40, &pic_num8, 0));
+  list_element = b.add({.kind = ElementKind::kPointList,
+                        .colour = kListText,
+                        .row = 11,
+                        .col = 4,
+                        .repeat = 1,
+                        .height = 1,
+                        .width = kListWidth,
+                        .highlight = kKeyCap,
+                        .back_target = kFieldBefore,
+                        .variable = bar_row.ref()});
+  list = list_number;
+}
+
+void SELECT_BOOK(Tallywick& t, SelectBookLocals& l) {
+  ScreenEngine& s = t.screen;
+  l.saved_request = t.g.REQUEST.get();
+  s.open_screen(l.screen);
+  s.set_cursor(std::nullopt, std::nullopt);
+  l.top = 1;
+  l.bar_row = 1;
+  l.list_row = s.row_of(&l.list_element.in(l.screen));
+  l.list_col = s.col_of(&l.list_element.in(l.screen));
+  l.empty_directory = false;
+  if (clip(t.g.REGISTER_PATH.view()).empty()) t.g.REGISTER_PATH = path(t.rt);
+  s.display_fields(l.path_field);
+  for (;;) {
+    t.g.REQUEST = l.saved_request.get();
+    s.assign_display(l.message.in(l.screen), center(l.message_text.view(), 48));
+    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
+    const int field = s.accept_field();
+    // From the next pass on the message line shows the current register again.
+    l.message_text = t.CHK.FILE_NAME.view();
+    const std::uint16_t key = s.last_key();
+    if (key == kKeyCtrlEsc) break;
+    if (key == kKeyCtrlEnter) {
+      s.update_fields();
+      s.select_field(l.list);
+      if (field == l.path_field) {
+        read_directory(t, l);
+        l.empty_directory = false;
+      }
+      continue;
+    }
+    if (field == l.first_position) {
+      if (key == kKeyEsc || l.empty_directory) break;
+      continue;
+    }
+    if (field == l.path_field) {
+      read_directory(t, l);
+      l.empty_directory = false;
+      continue;
+    }
+    if (field != l.list) continue;
+    if (table_count(l.table) == 0) {
+      table_free(t.rt, l.table);
+      add_register(t, l);
+      if (table_count(l.table) == 0) {
+        l.empty_directory = true;
+        s.select_field(l.path_field);
+      }
+      continue;
+    }
+    if (key == kKeyEnter) {
+      if (choose_register(t, l)) {
+        table_free(t.rt, l.table);
+        l.message_text.clear();
+        return;
+      }
+      continue;
+    }
+    list_key(t, l, key);
+  }
+  table_free(t.rt, l.table);
+  l.message_text.clear();
+}
+
+}  // namespace tw::app
