@@ -245,9 +245,7 @@ void Checkbook::build_table(bool last_page) {
       // The entry stays out of the view; reading goes on.
       s_.beep();
       t_.g.MESSAGE = error_message_for(added.code(), {});
-      continue;
     }
-    c_.last_fetched = table_.entry.RECORD_NO.get();
   }
   reg.free_buffer();
   sort_and_recompute();
@@ -356,8 +354,7 @@ void Checkbook::show_last_page() {
 void Checkbook::show_row(int row, std::int32_t position) {
   table_.get(position);
   const RegisterEntry& e = table_.entry;
-  c_.last_fetched = e.RECORD_NO.get();
-  t_.reg_file.get(static_cast<std::uint32_t>(c_.last_fetched));
+  t_.reg_file.get(static_cast<std::uint32_t>(e.RECORD_NO.get()));
   if (t_.rt.error_code() != err::kNone) clear_reg(t_);
   const RegRecord& r = t_.REG;
   const int top = entry_row(row);

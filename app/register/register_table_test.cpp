@@ -94,9 +94,9 @@ TEST(RegisterTableTest, RecomputesFromTheDeletedPosition) {
   // A deposit of 100, checks 9 and 4 (in date order, so the last check is 4), a
   // withdrawal of 5.
   const Case cases[] = {
-      {1, {-10, -30, -35}, 4},   // the first entry: from 0
-      {3, {100, 90, 85}, 9},     // check 4 gone: the last check is 9
-      {4, {100, 90, 70}, 4},     // the withdrawal gone
+      {1, {-10, -30, -35}, 4},  // the first entry: from 0
+      {3, {100, 90, 85}, 9},    // check 4 gone: the last check is 9
+      {4, {100, 90, 70}, 4},    // the withdrawal gone
   };
   for (const Case& c : cases) {
     RegisterTable table;
