@@ -226,7 +226,9 @@ TEST(CheckbookTest, AnEmptyRegisterAsksForADepositAtOnce) {
     if (saved) rig.keys({kKeyEsc});
     EXPECT_EQ(rig.run("CHECKBOOK", [](Tallywick& t) { make_register(t, "NEW.REG"); }), 0);
     EXPECT_EQ(calls, 1);
-    if (saved) EXPECT_EQ(balance_in(rig.shot(0), 1), paren(250));
+    if (saved) {
+      EXPECT_EQ(balance_in(rig.shot(0), 1), paren(250));
+    }
   }
 }
 
@@ -565,7 +567,9 @@ TEST(CheckbookTest, CallsTheOtherProceduresByName) {
     int calls = 0;
     rig.stand_in(c.procedure, [&](Tallywick& t) {
       ++calls;
-      if (c.key == alt_key('H')) EXPECT_EQ(t.g.REQUEST.get(), 0);
+      if (c.key == alt_key('H')) {
+        EXPECT_EQ(t.g.REQUEST.get(), 0);
+      }
     });
     rig.keys({c.key, kKeyEsc});
     rig.run("CHECKBOOK", [](Tallywick& t) {
