@@ -1,27 +1,44 @@
-// The storage engine and SQLite side by side, in one run, on the same work over a
-// register: ADDs with a commit to disk per statement and without, a full read in date
-// order, GETs by check number, and PACK against building both indexes. Prints the
-// times and the ratio engine / SQLite (below 1: the engine is faster).
+// The storage engine and SQLite side by side on the same register work, with SQLite
+// set up as a careful user would. For each register size (10,000 and 100,000 entries
+// by default) every row is measured in 3 runs and printed as the ratio engine time /
+// SQLite time (below 1: the engine is faster), min / median / max:
 //
-//   storage_bench [--dir DIR] [--adds N] [--synced-adds N] [--gets N]
+//   durable ADD      engine ADD (one fdatasync per statement) against SQLite WAL +
+//                    synchronous=FULL (and DELETE + FULL), in alternating blocks of 500
+//                    statements so that both see the same disk; also against the bare
+//                    rate of an appending 128-byte write + fdatasync, the physical limit
+//   unsynced ADD     a drive whose commit does nothing against synchronous=OFF with
+//                    journal_mode MEMORY and WAL, one statement (transaction) per row
+//   full read        SET by the date key and NEXT to the end against ORDER BY date,
+//                    check_number, every column fetched as its type
+//   GET              GET by the check-number key against a prepared WHERE check_number
+//                    = ?, all GETs in one read transaction (and one per GET)
+//   PACK             compaction + both key builds against VACUUM + building both indexes
+//   import           tallyutil import of a CSV into a new register against the sqlite3
+//                    shell's .import into the same schema
+//
+//   storage_bench [--dir DIR] [--sizes N,N] [--synced-adds N] [--gets N] [--runs N]
 //
 // DIR must be on the disk to measure (default: a new directory under /tmp); the files
 // are removed afterwards. SQLite's table has the register's columns and two indexes
 // equivalent to the check-number key (unique, without check number 0) and the date key
-// (date, check number; duplicates allowed). Synced runs use autocommit with
-// synchronous=FULL; unsynced ones synchronous=OFF on the SQLite side and a drive whose
-// commit does nothing on the engine side.
+// (date, check number; duplicates allowed).
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,7 +46,9 @@
 #include "platform/memory_platform.h"
 #include "runtime/core/runtime.h"
 #include "runtime/storage/data_file_bytes.h"
-#include "runtime/storage/record_file.h"
+#include "runtime/storage/storage.h"
+#include "tools/tallyutil_csv.h"
+#include "tools/tallyutil_import.h"
 
 namespace {
 
@@ -75,6 +94,7 @@ class UnsyncedDrives final : public tw::Drives {
   int truncate(tw::DosHandle h, std::uint32_t s) override { return inner_.truncate(h, s); }
   int remove(std::string_view p) override { return inner_.remove(p); }
   int rename(std::string_view f, std::string_view t) override { return inner_.rename(f, t); }
+  int replace(std::string_view f, std::string_view t) override { return inner_.replace(f, t); }
   int make_directory(std::string_view p) override { return inner_.make_directory(p); }
   int remove_directory(std::string_view p) override { return inner_.remove_directory(p); }
   int find_first(std::string_view p, std::uint8_t a, tw::DosFindState* s,
@@ -190,8 +210,8 @@ class Engine {
     file_->create();
     check("CREATE");
   }
-  void add_all(const std::vector<Entry>& entries, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
+  void add_range(const std::vector<Entry>& entries, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
       fill_record(file_->record(), entries[i]);
       file_->add();
       check("ADD");
@@ -249,14 +269,14 @@ class Engine {
 
 class Sqlite {
  public:
-  Sqlite(const std::string& path, bool synced) {
-    fs::remove(path);
+  Sqlite(const std::string& path, const char* journal, const char* synchronous) : path_(path) {
+    for (const char* ext : {"", "-journal", "-wal", "-shm"}) fs::remove(path + ext);
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) fail("open");
-    exec(synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+    exec((std::string("PRAGMA journal_mode=") + journal).c_str());
+    exec((std::string("PRAGMA synchronous=") + synchronous).c_str());
     exec(
-        "CREATE TABLE reg(payee TEXT, check_number INTEGER, date INTEGER, check_amt INTEGER, "
-        "deposit_amt INTEGER, remark TEXT, reconcile TEXT, tax TEXT, account TEXT, "
-        "action_type INTEGER)");
+        "CREATE TABLE reg(date INTEGER, check_number INTEGER, action_type INTEGER, payee TEXT, "
+        "check_amt REAL, deposit_amt REAL, reconcile TEXT, remark TEXT)");
     create_indexes();
   }
   ~Sqlite() { sqlite3_close(db_); }
@@ -268,53 +288,70 @@ class Sqlite {
     exec("DROP INDEX check_key");
     exec("DROP INDEX date_key");
   }
-  void add_all(const std::vector<Entry>& entries, std::size_t count) {
-    sqlite3_stmt* st = prepare("INSERT INTO reg VALUES(?,?,?,?,?,?,?,'','',?)");
-    for (std::size_t i = 0; i < count; ++i) {
+  void vacuum() { exec("VACUUM"); }
+  void add_range(const std::vector<Entry>& entries, std::size_t from, std::size_t to) {
+    if (insert_ == nullptr) insert_ = prepare("INSERT INTO reg VALUES(?,?,?,?,?,?,?,?)");
+    sqlite3_stmt* st = insert_;
+    for (std::size_t i = from; i < to; ++i) {
       const Entry& e = entries[i];
-      sqlite3_bind_text(st, 1, e.payee.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_int(st, 1, e.date);
       sqlite3_bind_int(st, 2, e.check);
-      sqlite3_bind_int(st, 3, e.date);
-      sqlite3_bind_int(st, 4, e.check_cents);
-      sqlite3_bind_int(st, 5, e.deposit_cents);
-      sqlite3_bind_text(st, 6, e.remark.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_int(st, 3, e.type);
+      sqlite3_bind_text(st, 4, e.payee.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_double(st, 5, e.check_cents / 100.0);
+      sqlite3_bind_double(st, 6, e.deposit_cents / 100.0);
       sqlite3_bind_text(st, 7, e.reconcile.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_int(st, 8, e.type);
+      sqlite3_bind_text(st, 8, e.remark.c_str(), -1, SQLITE_STATIC);
       if (sqlite3_step(st) != SQLITE_DONE) fail("insert");
       sqlite3_reset(st);
     }
-    sqlite3_finalize(st);
   }
   std::size_t read_in_date_order() {
     sqlite3_stmt* st = prepare("SELECT * FROM reg ORDER BY date, check_number");
     std::size_t n = 0;
+    long long sum = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-      // Take every column as the engine's NEXT fills the whole record buffer.
-      for (int c = 0; c < 10; ++c) (void)sqlite3_column_text(st, c);
+      sum += fetch_row(st);
       ++n;
     }
     sqlite3_finalize(st);
-    return n;
+    return sum == -1 ? 0 : n;
   }
-  std::size_t get_by_check(const std::vector<std::int16_t>& checks) {
+  std::size_t get_by_check(const std::vector<std::int16_t>& checks, bool one_transaction) {
+    if (one_transaction) exec("BEGIN");
     sqlite3_stmt* st = prepare("SELECT * FROM reg WHERE check_number = ? AND check_number <> 0");
     std::size_t found = 0;
     for (std::int16_t c : checks) {
       sqlite3_bind_int(st, 1, c);
       if (sqlite3_step(st) == SQLITE_ROW) {
-        for (int k = 0; k < 10; ++k) (void)sqlite3_column_text(st, k);
+        fetch_row(st);
         ++found;
       }
       sqlite3_reset(st);
     }
     sqlite3_finalize(st);
+    if (one_transaction) exec("COMMIT");
     return found;
   }
   void delete_every(std::size_t step) {
     exec(("DELETE FROM reg WHERE (rowid - 1) % " + std::to_string(step) + " = 0").c_str());
   }
+  void close() {
+    sqlite3_finalize(insert_);
+    insert_ = nullptr;
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
 
  private:
+  // Every column as its type, as the engine's NEXT fills the whole record buffer.
+  static long long fetch_row(sqlite3_stmt* st) {
+    long long v = sqlite3_column_int(st, 0) + sqlite3_column_int(st, 1) + sqlite3_column_int(st, 2);
+    v += static_cast<long long>(sqlite3_column_double(st, 4) + sqlite3_column_double(st, 5));
+    for (int c : {3, 6, 7})
+      v += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) != nullptr);
+    return v;
+  }
   [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db_));
     std::exit(1);
@@ -331,32 +368,86 @@ class Sqlite {
     if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) fail("prepare");
     return st;
   }
+  std::string path_;
   sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
 };
 
-void row(const char* work, double engine, double sqlite) {
-  std::printf("%-44s %10.3f s %10.3f s %8.2f\n", work, engine, sqlite,
-              sqlite > 0 ? engine / sqlite : 0.0);
+// Appending 128-byte writes, each followed by fdatasync: what the disk allows at most.
+class BareAppend {
+ public:
+  explicit BareAppend(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+    if (fd_ < 0) std::exit(1);
+  }
+  ~BareAppend() { ::close(fd_); }
+  void append(std::size_t count) {
+    char block[128] = {};
+    for (std::size_t i = 0; i < count; ++i) {
+      if (::write(fd_, block, sizeof block) != sizeof block || ::fdatasync(fd_) != 0) std::exit(1);
+    }
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+std::string csv_of(const std::vector<Entry>& entries, std::size_t count) {
+  std::string csv;
+  char amount[64];
+  for (std::size_t i = 0; i < count; ++i) {
+    const Entry& e = entries[i];
+    const int day = 1 + static_cast<int>(i % 28), month = 1 + static_cast<int>(i / 28 % 12);
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", 1990 + static_cast<int>(i % 40), month, day);
+    csv += date;
+    csv += "," + std::to_string(e.check) + "," + std::to_string(e.type) + "," + e.payee + ",";
+    std::snprintf(amount, sizeof amount, "%d.%02d,%d.%02d,", e.check_cents / 100,
+                  e.check_cents % 100, e.deposit_cents / 100, e.deposit_cents % 100);
+    csv += amount + e.reconcile + "," + e.remark + "\n";
+  }
+  return csv;
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+struct Spread {
+  double min = 0, median = 0, max = 0;
+};
+
+Spread spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v.front(), v[v.size() / 2], v.back()};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string dir;
-  int adds = 100000, synced_adds = 100000, gets = 10000;
+  std::vector<int> sizes = {10000, 100000};
+  int synced_adds = 2000, gets = 10000, runs = 3;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--dir")
+    if (a == "--dir") {
       dir = argv[i + 1];
-    else if (a == "--adds")
-      adds = std::atoi(argv[i + 1]);
-    else if (a == "--synced-adds")
+    } else if (a == "--sizes") {
+      sizes.clear();
+      std::stringstream list(argv[i + 1]);
+      for (std::string n; std::getline(list, n, ',');) sizes.push_back(std::atoi(n.c_str()));
+    } else if (a == "--synced-adds") {
       synced_adds = std::atoi(argv[i + 1]);
-    else if (a == "--gets")
+    } else if (a == "--gets") {
       gets = std::atoi(argv[i + 1]);
-    else {
+    } else if (a == "--runs") {
+      runs = std::max(1, std::atoi(argv[i + 1]));
+    } else {
       std::fprintf(stderr,
-                   "usage: storage_bench [--dir DIR] [--adds N] [--synced-adds N] [--gets N]\n");
+                   "usage: storage_bench [--dir DIR] [--sizes N,N] [--synced-adds N] [--gets N] "
+                   "[--runs N]\n");
       return 2;
     }
   }
@@ -366,77 +457,126 @@ int main(int argc, char** argv) {
     dir = mkdtemp(pattern.data());
     made_dir = true;
   }
-  const std::vector<Entry> entries = make_entries(std::max(adds, synced_adds));
-  std::vector<std::int16_t> probe;
-  {
-    std::mt19937 rng(7);
-    std::vector<std::int16_t> checks;
-    for (int i = 0; i < adds; ++i) {
-      if (entries[static_cast<std::size_t>(i)].check != 0)
-        checks.push_back(entries[static_cast<std::size_t>(i)].check);
-    }
-    for (int i = 0; i < gets && !checks.empty(); ++i)
-      probe.push_back(checks[rng() % checks.size()]);
-  }
-  std::printf("storage_bench in %s: %d ADDs unsynced, %d synced, %d GETs\n", dir.c_str(), adds,
-              synced_adds, gets);
-  std::printf("%-44s %12s %12s %8s\n", "work", "engine", "sqlite", "ratio");
-
+  const fs::path d(dir);
+  const std::string db = (d / "bench.sqlite").string();
   auto clean = [&] {
-    for (const char* f :
-         {"BENCH.REG", "BENCH.K01", "BENCH.K02", "bench.sqlite", "bench.sqlite-journal"}) {
-      fs::remove(fs::path(dir) / f);
-    }
+    for (const auto& entry : fs::directory_iterator(d)) fs::remove_all(entry.path());
   };
+  std::printf("storage_bench in %s: ratio engine / SQLite, min / median / max of %d runs\n",
+              dir.c_str(), runs);
 
+  // Durable ADD does not depend on the register's size: measured once, in blocks of 500.
   {
-    clean();
-    Engine engine(dir, true);
-    engine.create();
-    const double e =
-        seconds([&] { engine.add_all(entries, static_cast<std::size_t>(synced_adds)); });
-    engine.close();
-    Sqlite sqlite((fs::path(dir) / "bench.sqlite").string(), true);
-    const double s =
-        seconds([&] { sqlite.add_all(entries, static_cast<std::size_t>(synced_adds)); });
-    row(("ADD x " + std::to_string(synced_adds) + ", commit to disk each").c_str(), e, s);
+    std::map<std::string, std::vector<double>> ratios;
+    const std::vector<Entry> entries = make_entries(synced_adds);
+    for (int run = 0; run < runs; ++run) {
+      clean();
+      Engine engine(dir, true);
+      engine.create();
+      Sqlite wal((d / "wal.sqlite").string(), "WAL", "FULL");
+      Sqlite del((d / "delete.sqlite").string(), "DELETE", "FULL");
+      BareAppend bare((d / "bare.bin").string());
+      double te = 0, tw = 0, td = 0, tb = 0;
+      const std::size_t n = static_cast<std::size_t>(synced_adds);
+      for (std::size_t from = 0; from < n; from += 500) {
+        const std::size_t to = std::min(n, from + 500);
+        te += seconds([&] { engine.add_range(entries, from, to); });
+        tw += seconds([&] { wal.add_range(entries, from, to); });
+        td += seconds([&] { del.add_range(entries, from, to); });
+        tb += seconds([&] { bare.append(to - from); });
+      }
+      engine.close();
+      ratios["durable ADD vs WAL + FULL"].push_back(te / tw);
+      ratios["durable ADD vs DELETE + FULL"].push_back(te / td);
+      ratios["durable ADD vs bare append + fdatasync"].push_back(te / tb);
+    }
+    std::printf("\n%d durable ADDs\n%-44s %8s %8s %8s\n", synced_adds, "work", "min", "median",
+                "max");
+    for (const auto& [label, v] : ratios) {
+      const Spread s = spread(v);
+      std::printf("%-44s %8.2f %8.2f %8.2f\n", label.c_str(), s.min, s.median, s.max);
+    }
   }
-  clean();
-  Engine engine(dir, false);
-  engine.create();
-  Sqlite sqlite((fs::path(dir) / "bench.sqlite").string(), false);
-  {
-    const double e = seconds([&] { engine.add_all(entries, static_cast<std::size_t>(adds)); });
-    const double s = seconds([&] { sqlite.add_all(entries, static_cast<std::size_t>(adds)); });
-    row(("ADD x " + std::to_string(adds) + ", unsynced").c_str(), e, s);
+
+  for (int size : sizes) {
+    const std::vector<Entry> entries = make_entries(size);
+    const std::size_t n = static_cast<std::size_t>(size);
+    std::vector<std::int16_t> probe;
+    {
+      std::mt19937 rng(7);
+      std::vector<std::int16_t> checks;
+      for (const Entry& e : entries) {
+        if (e.check != 0) checks.push_back(e.check);
+      }
+      for (int i = 0; i < gets && !checks.empty(); ++i)
+        probe.push_back(checks[rng() % checks.size()]);
+    }
+    std::vector<std::pair<std::string, std::vector<double>>> rows;
+    auto note = [&](const std::string& label, double ratio) {
+      for (auto& [l, v] : rows) {
+        if (l == label) {
+          v.push_back(ratio);
+          return;
+        }
+      }
+      rows.push_back({label, {ratio}});
+    };
+    const std::string csv_path = (d.parent_path() / (d.filename().string() + ".csv")).string();
+    write_file(csv_path, csv_of(entries, n));
+    for (int run = 0; run < runs; ++run) {
+      clean();
+      Engine engine(dir, false);
+      engine.create();
+      const double e_add = seconds([&] { engine.add_range(entries, 0, n); });
+      {
+        Sqlite wal((d / "wal.sqlite").string(), "WAL", "OFF");
+        note("unsynced ADD vs OFF + WAL", e_add / seconds([&] { wal.add_range(entries, 0, n); }));
+      }
+      Sqlite sqlite(db, "MEMORY", "OFF");
+      note("unsynced ADD vs OFF + MEMORY",
+           e_add / seconds([&] { sqlite.add_range(entries, 0, n); }));
+      std::size_t ne = 0, ns = 0;
+      const double e_read = seconds([&] { ne = engine.read_in_date_order(); });
+      const double s_read = seconds([&] { ns = sqlite.read_in_date_order(); });
+      if (ne != ns) std::fprintf(stderr, "read %zu / %zu records\n", ne, ns);
+      note("full read in date order", e_read / s_read);
+      const double e_get = seconds([&] { engine.get_by_check(probe); });
+      note("GET x " + std::to_string(probe.size()) + ", one read transaction",
+           e_get / seconds([&] { sqlite.get_by_check(probe, true); }));
+      note("GET x " + std::to_string(probe.size()) + ", one transaction each",
+           e_get / seconds([&] { sqlite.get_by_check(probe, false); }));
+      engine.delete_every(10);
+      sqlite.delete_every(10);
+      const double e_pack = seconds([&] { engine.pack(); });
+      const double s_pack = seconds([&] {
+        sqlite.drop_indexes();
+        sqlite.vacuum();
+        sqlite.create_indexes();
+      });
+      note("PACK (10% deleted) vs VACUUM + both indexes", e_pack / s_pack);
+      engine.close();
+      sqlite.close();
+
+      // Import into a new register against the sqlite3 shell's .import.
+      const std::string reg = (d / "IMPORT.REG").string();
+      std::ostringstream out, err;
+      const double e_import =
+          seconds([&] { tw::tallyutil::import_register(reg, csv_path, out, err); });
+      { Sqlite schema((d / "import.sqlite").string(), "WAL", "FULL"); }
+      const std::string shell = "sqlite3 " + (d / "import.sqlite").string() +
+                                " -cmd '.mode csv' '.import " + csv_path + " reg'";
+      const double s_import = seconds([&] {
+        if (std::system(shell.c_str()) != 0) std::fprintf(stderr, "sqlite3 .import failed\n");
+      });
+      note("import of a CSV vs sqlite3 .import", e_import / s_import);
+    }
+    fs::remove(csv_path);
+    std::printf("\n%d entries\n%-44s %8s %8s %8s\n", size, "work", "min", "median", "max");
+    for (const auto& [label, v] : rows) {
+      const Spread s = spread(v);
+      std::printf("%-44s %8.2f %8.2f %8.2f\n", label.c_str(), s.min, s.median, s.max);
+    }
   }
-  {
-    std::size_t ne = 0, ns = 0;
-    const double e = seconds([&] { ne = engine.read_in_date_order(); });
-    const double s = seconds([&] { ns = sqlite.read_in_date_order(); });
-    row(("full read in date order (" + std::to_string(ne) + "/" + std::to_string(ns) + ")").c_str(),
-        e, s);
-  }
-  {
-    std::size_t fe = 0, fsq = 0;
-    const double e = seconds([&] { fe = engine.get_by_check(probe); });
-    const double s = seconds([&] { fsq = sqlite.get_by_check(probe); });
-    row(("GET by check number x " + std::to_string(probe.size()) + " (" + std::to_string(fe) + "/" +
-         std::to_string(fsq) + " found)")
-            .c_str(),
-        e, s);
-  }
-  {
-    engine.delete_every(10);
-    sqlite.delete_every(10);
-    const double e = seconds([&] { engine.pack(); });
-    const double s = seconds([&] {
-      sqlite.drop_indexes();
-      sqlite.create_indexes();
-    });
-    row("PACK (10% deleted) vs building both indexes", e, s);
-  }
-  engine.close();
   clean();
   if (made_dir) fs::remove_all(dir);
   return 0;

@@ -7,7 +7,7 @@
 #include "app/printing/check_layout.h"
 #include "platform/memory_platform.h"
 #include "runtime/core/runtime.h"
-#include "runtime/storage/record_file.h"
+#include "runtime/storage/storage.h"
 
 namespace tw::tools {
 namespace {

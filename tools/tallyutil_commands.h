@@ -9,9 +9,10 @@
 //                        everything is sound
 //   pack FILE            PACK: drops deleted slots, renumbers, rebuilds every key
 //   export FILE.REG      the register in date-key order as CSV on standard output
-//   import FILE.REG CSV  creates the register when it does not exist and ADDs every row;
-//                        a bad row is refused with its line number and nothing of it is
-//                        written; exit 0 only when every row was added
+//   import FILE.REG CSV  creates the register when it does not exist and adds every row
+//                        as one bulk job (tallyutil_import.h); a bad row is refused with
+//                        its line number and nothing of it is written; exit 0 only when
+//                        every row was added
 //
 // Exit status: 0 success, 1 a problem with the file or its contents, 2 bad usage.
 
@@ -27,6 +28,11 @@ int info_command(const std::string& file, std::ostream& out, std::ostream& err);
 int verify_command(const std::string& file, std::ostream& out, std::ostream& err);
 int pack_command(const std::string& file, std::ostream& out, std::ostream& err);
 int export_command(const std::string& file, std::ostream& out, std::ostream& err);
+class Session;
+// When the data file is missing and the ".T00" of an interrupted pack lies beside it:
+// says so on err (and what cures it) and returns true.
+bool report_leftover_pack(Session& s, std::ostream& err);
+
 int import_command(const std::string& file, const std::string& csv_file, std::ostream& out,
                    std::ostream& err);
 

@@ -59,6 +59,12 @@ std::string put_text(std::string_view text, std::uint8_t* out, std::size_t n,
       if ((cc & 0xC0) != 0x80) return std::string(column) + " is not valid UTF-8";
       cp = (cp << 6) | (cc & 0x3F);
     }
+    // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+      return std::string(column) + " is not valid UTF-8";
+    }
+    if (cp == 0) return std::string(column) + " holds a NUL byte";
     i += len;
     if (cp < 0x80) {
       bytes.push_back(static_cast<std::uint8_t>(cp));
@@ -170,7 +176,15 @@ std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 int CsvReader::get() {
   const int c = in_.get();
   if (c == '\n') ++line_;
+  if (c == EOF) ended_ = true;
+  ++row_bytes_;
   return c;
+}
+
+bool CsvReader::refuse_line(int c, const char* why, std::string* error) {
+  *error = why;
+  while (c != '\n' && c != EOF) c = get();
+  return false;
 }
 
 bool CsvReader::next(CsvRow* row, std::string* error) {
@@ -196,6 +210,7 @@ bool CsvReader::next(CsvRow* row, std::string* error) {
   for (;;) {
     row->line = line_;
     row->fields.clear();
+    row_bytes_ = 0;
     int c = get();
     if (c == EOF) return false;
     if (c == '\n') continue;  // an empty line
@@ -207,11 +222,16 @@ bool CsvReader::next(CsvRow* row, std::string* error) {
     for (;;) {
       if (c == '"' && field.empty()) {
         // A quoted field: up to the quote that is not doubled.
+        const std::size_t opened = line_;
         for (;;) {
           c = get();
           if (c == EOF) {
-            *error = "a quoted field is not closed";
+            row->line = opened;
+            *error = "a quoted field opened on line " + std::to_string(opened) + " is not closed";
             return false;
+          }
+          if (row_bytes_ > kMaxRowBytes) {
+            return refuse_line(c, "the row is longer than 65536 bytes", error);
           }
           if (c == '"') {
             if (in_.peek() == '"') {
@@ -225,13 +245,14 @@ bool CsvReader::next(CsvRow* row, std::string* error) {
         }
         c = get();
         if (c != ',' && c != '\n' && c != '\r' && c != EOF) {
-          *error = "text follows a closing quote";
           // Skip to the end of the line so the next row can be read.
-          while (c != '\n' && c != EOF) c = get();
-          return false;
+          return refuse_line(c, "text follows a closing quote", error);
         }
       } else {
         while (c != ',' && c != '\n' && c != '\r' && c != EOF) {
+          if (row_bytes_ > kMaxRowBytes) {
+            return refuse_line(c, "the row is longer than 65536 bytes", error);
+          }
           field += static_cast<char>(c);
           c = get();
         }
@@ -302,15 +323,17 @@ std::string register_record_from_csv(const std::vector<std::string>& f, std::uin
   // Date.
   int y = 0, m = 0, d = 0;
   const std::string& date = f[0];
-  if (date.empty()) return "the date is missing";
-  if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
-      std::sscanf(date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || !valid_date(y, m, d)) {
+  if (date.empty()) {
+    le::put32(r + reg_field::kDate, 0);  // no date, as export writes it
+  } else if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
+             std::sscanf(date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || !valid_date(y, m, d)) {
     return "bad date \"" + date + "\" (YYYY-MM-DD from 1801-01-01 to 2099-12-31)";
+  } else {
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+      if (date[i] < '0' || date[i] > '9') return "bad date \"" + date + "\"";
+    }
+    le::put32(r + reg_field::kDate, static_cast<std::uint32_t>(day_number(y, m, d)));
   }
-  for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
-    if (date[i] < '0' || date[i] > '9') return "bad date \"" + date + "\"";
-  }
-  le::put32(r + reg_field::kDate, static_cast<std::uint32_t>(day_number(y, m, d)));
   long check = 0;
   if (!parse_int(f[1], -32768, 32767, &check)) {
     return "bad check number \"" + f[1] + "\" (an integer up to 32767)";
@@ -322,6 +345,7 @@ std::string register_record_from_csv(const std::vector<std::string>& f, std::uin
     return "bad type \"" + f[2] + "\" (1 check, 2 deposit, 3 withdrawal, 4 service charge)";
   }
   r[reg_field::kActionType] = static_cast<std::uint8_t>(type);
+  if (type == 1 && check == 0) return "a check (type 1) needs a check number other than 0";
   if (std::string e = put_text(f[3], r + reg_field::kPayee, 46, "payee"); !e.empty()) return e;
   if (std::string e = put_amount(f[4], r + reg_field::kCheckAmt, "check_amt"); !e.empty()) return e;
   if (std::string e = put_amount(f[5], r + reg_field::kDepositAmt, "deposit_amt"); !e.empty()) {

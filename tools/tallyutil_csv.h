@@ -8,7 +8,7 @@
 // quoted (RFC 4180) only when they hold a comma, a quote, a line break or a leading
 // or trailing blank; rows end in CR LF. The reader takes LF or CR LF, quoted fields
 // with doubled quotes and line breaks, skips empty lines and a leading UTF-8 byte
-// order mark.
+// order mark. A row longer than kMaxRowBytes is refused without being held in memory.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +22,7 @@ namespace tw::tallyutil {
 inline constexpr std::string_view kRegisterCsvHeader =
     "date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark";
 inline constexpr std::size_t kRegisterCsvColumns = 8;
+inline constexpr std::size_t kMaxRowBytes = 64 * 1024;
 
 struct CsvRow {
   std::size_t line = 0;  // the line the row begins on, from 1
@@ -31,12 +32,20 @@ struct CsvRow {
 class CsvReader {
  public:
   explicit CsvReader(std::istream& in) : in_(in) {}
-  // Reads the next row. Returns false at the end of the input, or when the row's quoting
-  // is broken (then *error says so and row->line names the row's first line).
+  // Reads the next row. Returns false at the end of the input, or when the row is
+  // refused (then *error says why and row->line names the row's first line, or for a
+  // quoted field that is never closed the line where it opened); the reader then goes
+  // on after the refused row's line.
   bool next(CsvRow* row, std::string* error);
+  // True once the input has ended.
+  bool at_end() const { return ended_; }
 
  private:
   int get();
+  // Skips the rest of the line; returns false (the row is refused).
+  bool refuse_line(int c, const char* why, std::string* error);
+  bool ended_ = false;
+  std::size_t row_bytes_ = 0;
   std::istream& in_;
   std::size_t line_ = 1;
   bool started_ = false;

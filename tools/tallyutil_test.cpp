@@ -103,6 +103,7 @@ std::vector<std::string> random_rows(int count, std::mt19937& rng) {
     char date[16];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", 1990 + static_cast<int>(rng() % 40),
                   1 + static_cast<int>(rng() % 12), 1 + static_cast<int>(rng() % 28));
+    if (i % 50 == 7) date[0] = '\0';  // an entry without a date
     const long cents = static_cast<long>(rng() % 10000000);
     char amount[32];
     std::snprintf(amount, sizeof amount, "%ld.%02ld", cents / 100, cents % 100);
@@ -161,7 +162,11 @@ TEST(TallyutilTest, BadRowsAreRefusedWithTheirLineAndNothingWritten) {
   } cases[] = {
       {"2024-02-30,5,1,P,1.00,0.00,No,", "bad date"},
       {"24-01-01,5,1,P,1.00,0.00,No,", "bad date"},
-      {",5,1,P,1.00,0.00,No,", "the date is missing"},
+      {"2024-01-01,0,1,P,1.00,0.00,No,", "needs a check number"},
+      {"2024-01-01,5,1,P" + std::string(1, '\0') + "Q,1.00,0.00,No,", "NUL byte"},
+      {"2024-01-01,5,1,\xC0\xAF,1.00,0.00,No,", "not valid UTF-8"},      // overlong '/'
+      {"2024-01-01,5,1,\xED\xA0\x80,1.00,0.00,No,", "not valid UTF-8"},  // a surrogate
+      {"2024-01-01,5,1," + std::string(70000, 'p') + ",1.00,0.00,No,", "longer than 65536"},
       {"2024-01-01,5,1,P,100000.00,0.00,No,", "out of range"},
       {"2024-01-01,5,1,P,1.234,0.00,No,", "more than two decimals"},
       {"2024-01-01,5,1,P,abc,0.00,No,", "bad check_amt"},
@@ -191,6 +196,24 @@ TEST(TallyutilTest, BadRowsAreRefusedWithTheirLineAndNothingWritten) {
     fs::remove(dir.path("R.K01"));
     fs::remove(dir.path("R.K02"));
   }
+}
+
+TEST(TallyutilTest, UnclosedQuoteNamesTheLineWhereItOpened) {
+  Scratch dir;
+  dir.write("q.csv",
+            "2024-01-01,1,1,First,1.00,0.00,No,\n2024-01-02,0,2,\"open,1.00,0.00,No,\n"
+            "2024-01-03,0,2,More,0.00,1.00,No,\n");
+  Result r = run({"import", dir.path("Q.REG"), dir.path("q.csv")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("q.csv:2: a quoted field opened on line 2 is not closed"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("1 entries added, 1 rows refused"), std::string::npos) << r.out;
+  // A second import meets the check number already in the register.
+  dir.write("again.csv", "2024-02-01,1,1,Again,1.00,0.00,No,\n");
+  r = run({"import", dir.path("Q.REG"), dir.path("again.csv")});
+  EXPECT_NE(r.err.find("again.csv:1: check number 1 is already in the register"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(run({"verify", dir.path("Q.REG")}).status, 0);
 }
 
 TEST(TallyutilTest, MissingKeyFileIsReportedAndPackCuresIt) {

@@ -13,7 +13,7 @@
 #include "runtime/core/runtime.h"
 #include "runtime/screen/help_screen_host.h"
 #include "runtime/screen/screen_engine.h"
-#include "runtime/storage/record_file.h"
+#include "runtime/storage/storage.h"
 
 namespace tw::app {
 

@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "platform/memory_platform.h"
@@ -24,48 +26,17 @@
 #include "runtime/storage/data_file_bytes.h"
 #include "runtime/storage/file_name.h"
 #include "runtime/storage/key_file_checker.h"
-#include "runtime/storage/record_file.h"
+#include "runtime/storage/storage.h"
+#include "runtime/storage/test_declarations.h"
 
 namespace tw {
 namespace {
 
-constexpr std::uint16_t kLength = 107;
-constexpr std::size_t kCheckKey = 0;
+constexpr std::uint16_t kLength = testing::kRegisterLength;
+constexpr std::size_t kCheckKey = testing::kRegisterCheckKey;
 using Record = std::array<std::uint8_t, kLength>;
 
-// The register's layout: payee, check number, date, two amounts, remark, marks.
-FileDeclaration register_declaration() {
-  FileDeclaration d;
-  d.prefix = "REG";
-  d.attributes = kFileCreate | kFileReclaim;
-  d.record_length = kLength;
-  auto field = [](const char* n, FieldType t, std::uint16_t off, std::uint16_t len) {
-    FieldDeclaration f;
-    f.name = n;
-    f.type = t;
-    f.offset = off;
-    f.length = len;
-    if (t == FieldType::kDecimal) {
-      f.digits = 5;
-      f.places = 2;
-    }
-    return f;
-  };
-  d.fields = {field("REG:PAYEE", FieldType::kString, 0, 46),
-              field("REG:CHECK_NUMBER", FieldType::kShort, 46, 2),
-              field("REG:DATE", FieldType::kLong, 48, 4),
-              field("REG:CHECK_AMT", FieldType::kDecimal, 52, 4),
-              field("REG:DEPOSIT_AMT", FieldType::kDecimal, 56, 4),
-              field("REG:REMARK", FieldType::kString, 60, 25),
-              field("REG:RECONCILE", FieldType::kString, 85, 3),
-              field("REG:TAX", FieldType::kString, 88, 3),
-              field("REG:ACCOUNT", FieldType::kString, 91, 15),
-              field("REG:ACTION_TYPE", FieldType::kByte, 106, 1)};
-  d.keys = {make_key(d.fields, "REG:CHECK_KEY", 0x00, {2}),
-            make_key(d.fields, "REG:DATE_KEY", kKeyDuplicates | kKeyStoreNulls, {3, 2})};
-  d.name.constant = "CRASH.REG";
-  return d;
-}
+FileDeclaration register_declaration() { return testing::register_test_declaration("CRASH.REG"); }
 
 std::int16_t number_of(const std::uint8_t* record) {
   return static_cast<std::int16_t>(le::get16(record + 46));
@@ -119,13 +90,25 @@ Record random_record(std::mt19937& rng, std::int16_t number) {
       if (rt.error_code() != 0) break;
       numbers.push_back(number_of(f.record()));
     }
-    std::int16_t next_number = numbers.empty() ? 1 : static_cast<std::int16_t>(numbers.back() + 1);
+    // Check numbers are 1 to 32767 (a SHORT; 0 has no entry in the check-number key).
+    // After the highest one has been used, the lowest free one is taken again, so
+    // that a long run never wraps into numbers that are in the file already.
+    std::set<std::int16_t> used(numbers.begin(), numbers.end());
+    auto take_number = [&]() -> std::int16_t {
+      std::int32_t n = used.empty() ? 1 : *used.rbegin() + 1;
+      if (n > INT16_MAX) {
+        n = 1;
+        while (used.count(static_cast<std::int16_t>(n)) != 0) ++n;
+      }
+      used.insert(static_cast<std::int16_t>(n));
+      return static_cast<std::int16_t>(n);
+    };
     while (true) {
       Message m;
       unsigned pick = rng() % 4;
       if (numbers.empty() || pick < 2) {
         m.op = Message::kAdd;
-        m.number = next_number++;
+        m.number = take_number();
         m.record = random_record(rng, m.number);
         std::memcpy(f.record(), m.record.data(), kLength);
         m.kind = Message::kBegin;
@@ -151,6 +134,7 @@ Record random_record(std::mt19937& rng, std::int16_t number) {
           send(fd, m);
           f.delete_();
           numbers.erase(numbers.begin() + static_cast<std::ptrdiff_t>(at));
+          used.erase(m.number);
         }
       }
       if (rt.error_code() != 0) _exit(4);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runtime/core/day_number.h"
+#include "runtime/core/error_codes.h"
 #include "runtime/storage/data_file_bytes.h"
 #include "runtime/storage/data_file_format.h"
 #include "runtime/storage/file_name.h"
@@ -13,11 +14,6 @@
 namespace tw {
 namespace {
 
-constexpr std::uint16_t kInvalidDataFile = 36;
-constexpr std::uint16_t kInvalidFileName = 45;
-constexpr std::uint16_t kInvalidRecordDeclaration = 47;
-constexpr std::uint16_t kInvalidQuentarFile = 53;
-constexpr std::uint16_t kInvalidMemoFile = 60;
 // The largest piece read in one go when filling the read-ahead buffer.
 constexpr std::size_t kMaxReadPiece = 65520;
 // Piece size for copying the header and descriptor area during compaction.
@@ -108,7 +104,14 @@ bool DataFileHeader::decode(const std::uint8_t* b, std::size_t size, DataFileHea
 }
 
 DataFile::DataFile(Drives& drives, Clock& clock, StopFunction stop, LockWait lock_wait)
-    : drives_(drives), clock_(clock), stop_(std::move(stop)), lock_wait_(std::move(lock_wait)) {}
+    : drives_(drives),
+      clock_(clock),
+      stop_(std::move(stop)),
+      lock_wait_(std::move(lock_wait)),
+      cache_(kCacheBytes / BlockCache::kBlockSize,
+             [this](std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+               return load_block(offset, out, size);
+             }) {}
 
 DataFile::~DataFile() {
   if (memo_handle_ >= 0) drives_.close(memo_handle_);
@@ -126,7 +129,7 @@ void DataFile::seek_or_stop(std::uint64_t position) {
   std::uint32_t at = 0;
   if (position > 0xFFFFFFFFu ||
       drives_.seek(handle_, static_cast<std::int64_t>(position), SeekFrom::kStart, &at) != 0) {
-    stop(kInvalidDataFile);
+    stop(err::kInvalidDataFile);
   }
 }
 
@@ -134,15 +137,59 @@ void DataFile::read_exact_or_stop(void* buffer, std::size_t size) {
   auto* p = static_cast<std::uint8_t*>(buffer);
   while (size > 0) {
     std::size_t done = 0;
-    if (drives_.read(handle_, p, size, &done) != 0 || done == 0) stop(kInvalidDataFile);
+    if (drives_.read(handle_, p, size, &done) != 0 || done == 0) stop(err::kInvalidDataFile);
     p += done;
     size -= done;
   }
 }
 
-void DataFile::write_or_stop(const void* buffer, std::size_t size) {
+bool DataFile::try_write(const void* buffer, std::size_t size, bool* disk_full) {
   std::size_t done = 0;
-  if (drives_.write(handle_, buffer, size, &done) != 0 || done != size) stop(kInvalidDataFile);
+  const int err = drives_.write(handle_, buffer, size, &done);
+  *disk_full = err == 0 && done != size;
+  return err == 0 && done == size;
+}
+
+void DataFile::stop_after_failed_write(bool disk_full) {
+  // A short write is how DOS reports a full disk: there is no DOS error number for it,
+  // so the halt text names the cause beside the path.
+  if (disk_full) stop_with(err::kInvalidDataFile, path_ + ": DISK FULL");
+  stop(err::kInvalidDataFile);
+}
+
+void DataFile::write_or_stop(const void* buffer, std::size_t size) {
+  bool disk_full = false;
+  if (!try_write(buffer, size, &disk_full)) stop_after_failed_write(disk_full);
+}
+
+void DataFile::append_or_undo(std::uint64_t position, const void* buffer, std::size_t size) {
+  seek_or_stop(position);
+  bool disk_full = false;
+  if (!try_write(buffer, size, &disk_full)) {
+    // Cut off what part of the slots reached the file.
+    drives_.truncate(handle_, static_cast<std::uint32_t>(position));
+    cache_.clear();
+    stop_after_failed_write(disk_full);
+  }
+  cache_.wrote(position, static_cast<const std::uint8_t*>(buffer), size);
+}
+
+void DataFile::write_at_or_stop(std::uint64_t position, const void* buffer, std::size_t size) {
+  seek_or_stop(position);
+  write_or_stop(buffer, size);
+  cache_.wrote(position, static_cast<const std::uint8_t*>(buffer), size);
+}
+
+std::size_t DataFile::load_block(std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+  seek_or_stop(offset);
+  std::size_t got = 0;
+  while (got < size) {
+    std::size_t done = 0;
+    if (drives_.read(handle_, out + got, size - got, &done) != 0) stop(err::kInvalidDataFile);
+    if (done == 0) break;
+    got += done;
+  }
+  return got;
 }
 
 Status DataFile::read_header_bytes(std::vector<std::uint8_t>* bytes) {
@@ -165,13 +212,14 @@ Status DataFile::read_header_bytes(std::vector<std::uint8_t>* bytes) {
   return Status::ok();
 }
 
-Status DataFile::open(const std::string& full_path, const FileDeclaration& decl) {
-  if (int err = drives_.open(full_path, OpenMode::kReadWrite, &handle_); err != 0) {
+Status DataFile::open(const std::string& full_path, const FileDeclaration& decl, OpenMode mode) {
+  if (int err = drives_.open(full_path, mode, &handle_); err != 0) {
     handle_ = -1;
     return Status::error(static_cast<std::uint16_t>(err));
   }
   path_ = full_path;
   decl_ = &decl;
+  cache_.clear();
   auto fail = [&](Status s) {
     drives_.close(handle_);
     handle_ = -1;
@@ -183,7 +231,7 @@ Status DataFile::open(const std::string& full_path, const FileDeclaration& decl)
     std::vector<std::uint8_t> bytes;
     if (Status s = read_header_bytes(&bytes); !s) return fail(s);
     if (!DataFileHeader::decode(bytes.data(), bytes.size(), &h)) {
-      return fail(Status::error(kInvalidQuentarFile));
+      return fail(Status::error(err::kInvalidQuentarFile));
     }
     if ((h.attributes & kFileLocked) == 0 || !lock_wait_) break;
     lock_wait_();
@@ -193,12 +241,12 @@ Status DataFile::open(const std::string& full_path, const FileDeclaration& decl)
   // this format either.
   if ((h.attributes & (kFileRefused | kFileOwned | kFileScrambled)) != 0 ||
       h.data_offset < kHeaderSize) {
-    return fail(Status::error(kInvalidQuentarFile));
+    return fail(Status::error(err::kInvalidQuentarFile));
   }
   if (h.slot_length != decl.slot_length()) {
     drives_.close(handle_);
     handle_ = -1;
-    stop(kInvalidRecordDeclaration);
+    stop(err::kInvalidRecordDeclaration);
   }
   // The attribute word and the memo name stay the declaration's, so the next header
   // write stores those; every other field is the file's.
@@ -208,7 +256,7 @@ Status DataFile::open(const std::string& full_path, const FileDeclaration& decl)
 
   if (decl.has_memo()) {
     std::string memo_path = sibling_file_name(path_, kMemoExtension);
-    if (int err = drives_.open(memo_path, OpenMode::kReadWrite, &memo_handle_); err != 0) {
+    if (int err = drives_.open(memo_path, mode, &memo_handle_); err != 0) {
       memo_handle_ = -1;
       return fail(Status::error(static_cast<std::uint16_t>(err)));
     }
@@ -218,14 +266,14 @@ Status DataFile::open(const std::string& full_path, const FileDeclaration& decl)
     if (done < 2 || le::get16(sig) != kMemoSignature) {
       drives_.close(memo_handle_);
       memo_handle_ = -1;
-      return fail(Status::error(kInvalidQuentarFile));
+      return fail(Status::error(err::kInvalidQuentarFile));
     }
     if (h.memo_length != decl.memo_length) {
       drives_.close(memo_handle_);
       memo_handle_ = -1;
       drives_.close(handle_);
       handle_ = -1;
-      stop_with(kInvalidRecordDeclaration, memo_path);
+      stop_with(err::kInvalidRecordDeclaration, memo_path);
     }
   }
   return Status::ok();
@@ -239,6 +287,7 @@ Status DataFile::create(const std::string& full_path, const FileDeclaration& dec
   }
   path_ = full_path;
   decl_ = &decl;
+  cache_.clear();
   header_ = DataFileHeader::for_declaration(decl);
   stamp_change();
   write_header();
@@ -258,12 +307,12 @@ Status DataFile::create(const std::string& full_path, const FileDeclaration& dec
   if (decl.has_memo()) {
     std::string memo_path = sibling_file_name(path_, kMemoExtension);
     DosHandle memo = -1;
-    if (drives_.create(memo_path, &memo) != 0) stop_with(kInvalidFileName, memo_path);
+    if (drives_.create(memo_path, &memo) != 0) stop_with(err::kInvalidFilename, memo_path);
     const std::uint8_t sig[kMemoHeaderSize] = {0x4D, 0x33, 0, 0, 0, 0};
     std::size_t done = 0;
     if (drives_.write(memo, sig, sizeof sig, &done) != 0 || done != sizeof sig) {
       drives_.close(memo);
-      stop_with(kInvalidMemoFile, memo_path);
+      stop_with(err::kInvalidMemoFile, memo_path);
     }
     drives_.close(memo);
   }
@@ -273,6 +322,7 @@ Status DataFile::create(const std::string& full_path, const FileDeclaration& dec
 
 Status DataFile::close() {
   drop_read_ahead();
+  cache_.clear();
   int err = 0;
   if (memo_handle_ >= 0) {
     err = drives_.close(memo_handle_);
@@ -293,12 +343,11 @@ void DataFile::stamp_change() {
 
 void DataFile::write_header() {
   std::vector<std::uint8_t> bytes = header_.encode();
-  seek_or_stop(0);
-  write_or_stop(bytes.data(), bytes.size());
+  write_at_or_stop(0, bytes.data(), bytes.size());
 }
 
 void DataFile::commit() {
-  if (drives_.commit(handle_) != 0) stop(kInvalidDataFile);
+  if (drives_.commit(handle_) != 0) stop(err::kInvalidDataFile);
 }
 
 std::uint64_t DataFile::slot_position(std::uint32_t n) const {
@@ -326,7 +375,7 @@ bool DataFile::fill_buffer(std::uint32_t n) {
 }
 
 std::uint8_t DataFile::read_slot(std::uint32_t n, std::uint8_t* record, bool read_ahead) {
-  if (n == 0 || n > header_.slot_count) stop(kInvalidDataFile);
+  if (n == 0 || n > header_.slot_count) stop(err::kInvalidDataFile);
   const std::size_t record_length = header_.slot_length - kSlotPrefixSize;
   bool in_buffer = buffer_count_ > 0 && n >= buffer_first_ && n - buffer_first_ < buffer_count_;
   if (!in_buffer && read_ahead && read_ahead_slots_ > 0) in_buffer = fill_buffer(n);
@@ -339,40 +388,29 @@ std::uint8_t DataFile::read_slot(std::uint32_t n, std::uint8_t* record, bool rea
     return slot[0];
   }
   // One read for prefix and record; only a live slot needs its record bytes whole.
-  seek_or_stop(slot_position(n));
   scratch_.resize(header_.slot_length);
-  std::size_t got = 0;
-  while (got < scratch_.size()) {
-    std::size_t done = 0;
-    if (drives_.read(handle_, scratch_.data() + got, scratch_.size() - got, &done) != 0) {
-      stop(kInvalidDataFile);
-    }
-    if (done == 0) break;
-    got += done;
-  }
-  if (got < kSlotPrefixSize) stop(kInvalidDataFile);
+  const std::size_t got = cache_.read(slot_position(n), scratch_.data(), scratch_.size());
+  if (got < kSlotPrefixSize) stop(err::kInvalidDataFile);
   const std::uint8_t status = scratch_[0];
   if ((status & kSlotDeleted) == 0) {
-    if (got < scratch_.size()) stop(kInvalidDataFile);
+    if (got < scratch_.size()) stop(err::kInvalidDataFile);
     std::memcpy(record, scratch_.data() + kSlotPrefixSize, record_length);
   }
   return status;
 }
 
 std::uint8_t DataFile::read_status(std::uint32_t n) {
-  if (n == 0 || n > header_.slot_count) stop(kInvalidDataFile);
+  if (n == 0 || n > header_.slot_count) stop(err::kInvalidDataFile);
   if (buffer_count_ > 0 && n >= buffer_first_ && n - buffer_first_ < buffer_count_) {
     return buffer_[static_cast<std::size_t>(n - buffer_first_) * header_.slot_length];
   }
-  seek_or_stop(slot_position(n));
   std::uint8_t status = 0;
-  read_exact_or_stop(&status, 1);
+  if (cache_.read(slot_position(n), &status, 1) != 1) stop(err::kInvalidDataFile);
   return status;
 }
 
 void DataFile::write_status(std::uint32_t n, std::uint8_t status) {
-  seek_or_stop(slot_position(n));
-  write_or_stop(&status, 1);
+  write_at_or_stop(slot_position(n), &status, 1);
   if (buffer_count_ > 0 && n >= buffer_first_ && n - buffer_first_ < buffer_count_) {
     buffer_[static_cast<std::size_t>(n - buffer_first_) * header_.slot_length] = status;
   }
@@ -392,12 +430,12 @@ void DataFile::update_buffer(std::uint32_t n, std::uint8_t status, std::uint32_t
 
 void DataFile::write_slot(std::uint32_t n, std::uint8_t status, std::uint32_t link,
                           const std::uint8_t* record) {
-  std::vector<std::uint8_t> slot(header_.slot_length);
+  std::vector<std::uint8_t>& slot = slot_out_;
+  slot.resize(header_.slot_length);
   slot[0] = status;
   le::put32(slot.data() + 1, link);
   std::memcpy(slot.data() + kSlotPrefixSize, record, slot.size() - kSlotPrefixSize);
-  seek_or_stop(slot_position(n));
-  write_or_stop(slot.data(), slot.size());
+  write_at_or_stop(slot_position(n), slot.data(), slot.size());
   update_buffer(n, status, link, record);
 }
 
@@ -405,23 +443,53 @@ std::uint32_t DataFile::add_slot(const std::uint8_t* record) {
   std::uint32_t n = 0;
   if ((header_.attributes & kFileReclaim) != 0 && header_.free_head != 0) {
     n = header_.free_head;
-    if (n > header_.slot_count) stop(kInvalidDataFile);
-    seek_or_stop(slot_position(n));
+    if (n > header_.slot_count) stop(err::kInvalidDataFile);
     std::uint8_t prefix[kSlotPrefixSize];
-    read_exact_or_stop(prefix, sizeof prefix);
+    if (cache_.read(slot_position(n), prefix, sizeof prefix) != sizeof prefix) {
+      stop(err::kInvalidDataFile);
+    }
     // A chain that leads to a live slot would overwrite a record: the file is damaged.
-    if ((prefix[0] & kSlotDeleted) == 0 || header_.deleted_count == 0) stop(kInvalidDataFile);
+    if ((prefix[0] & kSlotDeleted) == 0 || header_.deleted_count == 0) stop(err::kInvalidDataFile);
     header_.free_head = le::get32(prefix + 1);
     header_.deleted_count -= 1;
+    write_slot(n, kSlotAdded, 0, record);
   } else {
-    if (header_.slot_count == 0xFFFFFFFFu) stop(kInvalidDataFile);
-    header_.slot_count += 1;
-    n = header_.slot_count;
+    if (header_.slot_count == 0xFFFFFFFFu) stop(err::kInvalidDataFile);
+    n = header_.slot_count + 1;
+    std::vector<std::uint8_t>& slot = slot_out_;
+    slot.assign(header_.slot_length, 0);
+    slot[0] = kSlotAdded;
+    std::memcpy(slot.data() + kSlotPrefixSize, record, slot.size() - kSlotPrefixSize);
+    append_or_undo(slot_position(n), slot.data(), slot.size());
+    update_buffer(n, kSlotAdded, 0, record);
+    header_.slot_count = n;
   }
-  write_slot(n, kSlotAdded, 0, record);
   if (n > header_.last_live) header_.last_live = n;
   if (header_.first_live == 0 || n < header_.first_live) header_.first_live = n;
   return n;
+}
+
+void DataFile::append_slots(const std::uint8_t* records, std::uint32_t count) {
+  if (count == 0) return;
+  if (header_.slot_count > 0xFFFFFFFFu - count) stop(err::kInvalidDataFile);
+  const std::size_t slot = header_.slot_length;
+  const std::size_t record_length = slot - kSlotPrefixSize;
+  std::vector<std::uint8_t>& out = slot_out_;
+  out.assign(static_cast<std::size_t>(count) * slot, 0);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint8_t* p = out.data() + static_cast<std::size_t>(i) * slot;
+    p[0] = kSlotAdded;
+    std::memcpy(p + kSlotPrefixSize, records + static_cast<std::size_t>(i) * record_length,
+                record_length);
+  }
+  const std::uint32_t first = header_.slot_count + 1;
+  append_or_undo(slot_position(first), out.data(), out.size());
+  for (std::uint32_t i = 0; i < count; ++i) {
+    update_buffer(first + i, kSlotAdded, 0, records + static_cast<std::size_t>(i) * record_length);
+  }
+  header_.slot_count += count;
+  header_.last_live = header_.slot_count;
+  if (header_.first_live == 0) header_.first_live = first;
 }
 
 std::uint8_t DataFile::rewrite_slot(std::uint32_t n, std::uint8_t old_status,
@@ -435,8 +503,7 @@ void DataFile::free_slot(std::uint32_t n, std::uint8_t old_status) {
   std::uint8_t prefix[kSlotPrefixSize];
   prefix[0] = static_cast<std::uint8_t>((old_status | kSlotDeleted) & ~kSlotHeld);
   le::put32(prefix + 1, header_.free_head);
-  seek_or_stop(slot_position(n));
-  write_or_stop(prefix, sizeof prefix);
+  write_at_or_stop(slot_position(n), prefix, sizeof prefix);
   update_buffer(n, prefix[0], header_.free_head, nullptr);
   header_.free_head = n;
   header_.deleted_count += 1;
@@ -474,24 +541,25 @@ bool DataFile::any_deleted_slot() {
 
 void DataFile::compact() {
   drop_read_ahead();
+  cache_.clear();
   // A sound file without deleted slots is left as it is. The status bytes and the
   // file's length are looked at as well as the count, so that a file whose header
   // missed a DELETE or an ADD (the program ended between the slot write and the header
   // write) is compacted too.
   std::uint32_t end = 0;
-  if (drives_.seek(handle_, 0, SeekFrom::kEnd, &end) != 0) stop(kInvalidDataFile);
+  if (drives_.seek(handle_, 0, SeekFrom::kEnd, &end) != 0) stop(err::kInvalidDataFile);
   const bool exact_length = end == slot_position(header_.slot_count + 1);
   if (header_.deleted_count == 0 && !decl_->has_memo() && exact_length && !any_deleted_slot()) {
     return;
   }
   const std::string temp_path = sibling_file_name(path_, kPackDataExtension);
   DosHandle temp = -1;
-  if (drives_.create(temp_path, &temp) != 0) stop_with(kInvalidDataFile, temp_path);
+  if (drives_.create(temp_path, &temp) != 0) stop_with(err::kInvalidDataFile, temp_path);
   auto temp_write = [&](const std::uint8_t* p, std::size_t size) {
     std::size_t done = 0;
     if (drives_.write(temp, p, size, &done) != 0 || done != size) {
       drives_.close(temp);
-      stop_with(kInvalidDataFile, temp_path);
+      stop_with(err::kInvalidDataFile, temp_path);
     }
   };
 
@@ -538,26 +606,22 @@ void DataFile::compact() {
   std::uint32_t at = 0;
   if (drives_.seek(temp, 0, SeekFrom::kStart, &at) != 0) {
     drives_.close(temp);
-    stop_with(kInvalidDataFile, temp_path);
+    stop_with(err::kInvalidDataFile, temp_path);
   }
   temp_write(head.data(), head.size());
   if (drives_.commit(temp) != 0 || drives_.close(temp) != 0) {
-    stop_with(kInvalidDataFile, temp_path);
+    stop_with(err::kInvalidDataFile, temp_path);
   }
 
-  // Replace the data file. A rename over the old file keeps a complete data file on
-  // disk at every moment; where the drive refuses to rename over an existing file, the
-  // old one is deleted first.
+  // Put the compacted file in place of the data file in one step, so that a complete
+  // data file is on disk at every moment (the old one until the replace, the new one
+  // after it); the data file is never deleted first.
   drives_.close(handle_);
   handle_ = -1;
-  if (drives_.rename(temp_path, path_) != 0) {
-    if (drives_.remove(path_) != 0 || drives_.rename(temp_path, path_) != 0) {
-      stop(kInvalidDataFile);
-    }
-  }
+  if (drives_.replace(temp_path, path_) != 0) stop(err::kInvalidDataFile);
   if (drives_.open(path_, OpenMode::kReadWrite, &handle_) != 0) {
     handle_ = -1;
-    stop(kInvalidDataFile);
+    stop(err::kInvalidDataFile);
   }
 }
 

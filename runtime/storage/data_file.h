@@ -3,6 +3,9 @@
 // reads and checks the header, addresses, allocates, rewrites and frees slots, keeps
 // the deleted chain and the first/last live numbers, stamps and writes the header,
 // commits to disk, compacts the file, and keeps an optional read-ahead buffer of slots.
+// Reads go through a block cache of the file (block_cache.h) that every write of the
+// DataFile keeps current, so that the file is still written through and committed per
+// statement while a slot read again costs no call to the drives.
 //
 // Failures of ordinary use come back as a Status (OPEN's 2, 53, ...). Input/output
 // failures and damaged slots stop the program: the DataFile calls its stop function
@@ -18,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/drives.h"
 #include "runtime/core/status.h"
+#include "runtime/storage/block_cache.h"
 #include "runtime/storage/file_declaration.h"
 
 namespace tw {
@@ -61,6 +65,9 @@ class DataFile {
   // Called once per second while the header's lock bit is set (checks Ctrl-Break).
   using LockWait = std::function<void()>;
 
+  // The bytes of the data file the block cache holds at most.
+  static constexpr std::size_t kCacheBytes = std::size_t{8} << 20;
+
   DataFile(Drives& drives, Clock& clock, StopFunction stop, LockWait lock_wait = {});
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
@@ -73,7 +80,9 @@ class DataFile {
   // memo signature.
   // A slot length other than the declared record length + 5 stops the program (47,
   // full path). REQUIRES: not open; decl outlives the open file.
-  Status open(const std::string& full_path, const FileDeclaration& decl);
+  // mode kRead opens the data (and memo) file for reading only: no statement may write.
+  Status open(const std::string& full_path, const FileDeclaration& decl,
+              OpenMode mode = OpenMode::kReadWrite);
 
   // Creates (or truncates) the data file, writes the header of an empty file and the
   // descriptor area, calling key_created(k) right after key k's descriptor, then the
@@ -118,9 +127,17 @@ class DataFile {
   // ADD's slot: reuses the head of the deleted chain when the declaration reclaims and
   // the chain is not empty, else appends; writes status 0x01, link 0 and the record;
   // updates counts and first/last live (not the header on disk). Returns the slot
-  // number. A chain head that is out of range or not a deleted slot stops the program
-  // (36). REQUIRES: open.
+  // number. An append that fails (a full disk) leaves the file as it was and stops
+  // (36, the path followed by ": DISK FULL" for a full disk). A chain head that is out of range or
+  // not a deleted slot stops the program (36). REQUIRES: open.
   std::uint32_t add_slot(const std::uint8_t* record);
+  // The bulk load's append: writes count records (record_length bytes each, one after
+  // the other) as new slots after the last one, status 0x01 and link 0, in one write,
+  // without reusing deleted slots; the counts and first/last live in memory include
+  // them, the header on disk does not (write_header and commit end the load). A write
+  // that fails leaves the file as it was and stops, as add_slot's append does.
+  // REQUIRES: open.
+  void append_slots(const std::uint8_t* records, std::uint32_t count);
   // PUT's rewrite of live slot n: status |= 0x04 with 0x40 cleared, then the record.
   // Returns the new status byte.
   std::uint8_t rewrite_slot(std::uint32_t n, std::uint8_t old_status, const std::uint8_t* record);
@@ -146,6 +163,18 @@ class DataFile {
   void seek_or_stop(std::uint64_t position);
   void read_exact_or_stop(void* buffer, std::size_t size);
   void write_or_stop(const void* buffer, std::size_t size);
+  // Writes at the current position; false on failure, *disk_full for a short write.
+  bool try_write(const void* buffer, std::size_t size, bool* disk_full);
+  // Stops with 36: the path, and ": DISK FULL" after it for a short write.
+  [[noreturn]] void stop_after_failed_write(bool disk_full);
+  // Appends size bytes of whole new slots at the end of the file (position) and tells
+  // the block cache; a failed write cuts the file back to position before the stop, so
+  // that the file is as it was (the header does not count the slots yet).
+  void append_or_undo(std::uint64_t position, const void* buffer, std::size_t size);
+  // Writes size bytes at position and tells the block cache.
+  void write_at_or_stop(std::uint64_t position, const void* buffer, std::size_t size);
+  // The block cache's loader: up to size bytes at offset, fewer at the end of the file.
+  std::size_t load_block(std::uint64_t offset, std::uint8_t* out, std::size_t size);
   void write_slot(std::uint32_t n, std::uint8_t status, std::uint32_t link,
                   const std::uint8_t* record);
   void update_buffer(std::uint32_t n, std::uint8_t status, std::uint32_t link,
@@ -170,7 +199,9 @@ class DataFile {
   std::uint32_t buffer_first_ = 0;
   std::uint32_t buffer_count_ = 0;
   std::vector<std::uint8_t> buffer_;
-  std::vector<std::uint8_t> scratch_;  // one slot, for reads outside the buffer
+  std::vector<std::uint8_t> scratch_;   // one slot, for reads outside the buffer
+  std::vector<std::uint8_t> slot_out_;  // one slot, as written
+  BlockCache cache_;
 };
 
 }  // namespace tw

@@ -281,6 +281,10 @@ TEST_F(DataFileTest, ReadAheadServesReadsFromMemoryAndFollowsWrites) {
   remove(2);
   EXPECT_EQ(file_->read_status(2) & kSlotDeleted, kSlotDeleted);
   file_->drop_read_ahead();
+  // The block cache still holds what the engine itself wrote; the file on disk, read
+  // afresh after a reopen, has the damage.
+  EXPECT_EQ(number_in_slot(3), 3u);
+  ASSERT_TRUE(reopen().is_ok());
   EXPECT_EQ(number_in_slot(3) & 0xFF, 0xEEu);
 }
 

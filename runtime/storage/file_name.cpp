@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
+#include "runtime/core/error_codes.h"
+
 namespace tw {
 namespace {
-
-constexpr std::uint16_t kInvalidFileName = 45;
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
@@ -72,7 +72,7 @@ bool is_valid_file_name(std::string_view name) {
 
 Status make_full_file_name(const Drives& drives, std::string_view declared, std::string* full) {
   std::string name = normalize_file_name(declared);
-  if (!is_valid_file_name(name)) return Status::error(kInvalidFileName);
+  if (!is_valid_file_name(name)) return Status::error(err::kInvalidFilename);
   int err = drives.full_path(name, full);
   if (err != 0) return Status::error(static_cast<std::uint16_t>(err));
   return Status::ok();

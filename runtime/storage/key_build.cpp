@@ -7,6 +7,7 @@
 #include <cstring>
 #include <queue>
 
+#include "runtime/core/error_codes.h"
 #include "runtime/storage/data_file_bytes.h"
 #include "runtime/storage/data_file_format.h"
 #include "runtime/storage/key_file_format.h"
@@ -15,10 +16,6 @@
 namespace tw {
 namespace {
 
-constexpr std::uint16_t kInsufficientMemory = 8;
-constexpr std::uint16_t kInvalidDataFile = 36;
-constexpr std::uint16_t kInvalidKeyFile = 38;
-constexpr std::uint16_t kInvalidKeyDeclaration = 42;
 constexpr std::string_view kBuildText = "ERROR IN BUILD";
 // Bytes of list links the workspace counts per entry.
 constexpr std::size_t kEntryOverhead = 8;
@@ -69,8 +66,11 @@ class Builder {
 
   KeyBuildStats run(const DataFile& data) {
     const std::size_t area_entries = options_.sort_area_bytes / (elen_ + kEntryOverhead);
-    if (area_entries == 0) stop(kInsufficientMemory, kBuildText);
-    area_.resize(area_entries * elen_);
+    if (area_entries == 0) stop(err::kInsufficientMemory, kBuildText);
+    // No more room than the file's slots can fill.
+    area_.resize(
+        std::min<std::size_t>(area_entries, std::max<std::uint32_t>(1, data.header().slot_count)) *
+        elen_);
     if (int err = drives_.open(data.path(), OpenMode::kRead, &data_); err != 0) {
       data_ = -1;
       stop(static_cast<std::uint16_t>(err), kBuildText);
@@ -94,7 +94,7 @@ class Builder {
       merge_down();
       merge_to_tree(header);
     }
-    if (drives_.close(keys_) != 0) stop(kInvalidKeyFile, key_path_);
+    if (drives_.close(keys_) != 0) stop(err::kInvalidKeyFile, key_path_);
     keys_ = -1;
     return stats_;
   }
@@ -140,7 +140,7 @@ class Builder {
 
   void read_entries(const DataFileHeader& h, std::uint32_t slot_count) {
     const std::size_t slot = h.slot_length;
-    if (slot <= kSlotPrefixSize) stop(kInvalidDataFile, kBuildText);
+    if (slot <= kSlotPrefixSize) stop(err::kInvalidDataFile, kBuildText);
     std::uint32_t pos32 = 0;
     if (int err = drives_.seek(data_, h.data_offset, SeekFrom::kStart, &pos32); err != 0) {
       stop(static_cast<std::uint16_t>(err), kBuildText);
@@ -157,7 +157,7 @@ class Builder {
         if (int err = drives_.read(data_, piece.data() + got, want * slot - got, &done); err != 0) {
           stop(static_cast<std::uint16_t>(err), kBuildText);
         }
-        if (done == 0) stop(kInvalidDataFile, kBuildText);
+        if (done == 0) stop(err::kInvalidDataFile, kBuildText);
         got += done;
       }
       for (std::size_t i = 0; i < want; ++i, ++n) {
@@ -190,7 +190,7 @@ class Builder {
     if (sort_ < 0) {
       if (drives_.create(sort_path_, &sort_) != 0) {
         sort_ = -1;
-        stop(kInvalidKeyDeclaration, kBuildText);
+        stop(err::kInvalidKeyDeclaration, kBuildText);
       }
     }
     std::vector<std::uint8_t> out;
@@ -216,7 +216,7 @@ class Builder {
     std::size_t done = 0;
     if (drives_.seek(sort_, static_cast<std::int64_t>(sort_end_), SeekFrom::kStart, &pos) != 0 ||
         drives_.write(sort_, bytes.data(), bytes.size(), &done) != 0 || done != bytes.size()) {
-      stop(kInvalidKeyDeclaration, kBuildText);
+      stop(err::kInvalidKeyDeclaration, kBuildText);
     }
     sort_end_ += bytes.size();
   }
@@ -224,13 +224,13 @@ class Builder {
   void read_sort(std::uint64_t offset, std::uint8_t* out, std::size_t size) {
     std::uint32_t pos = 0;
     if (drives_.seek(sort_, static_cast<std::int64_t>(offset), SeekFrom::kStart, &pos) != 0) {
-      stop(kInvalidKeyDeclaration, kBuildText);
+      stop(err::kInvalidKeyDeclaration, kBuildText);
     }
     std::size_t got = 0;
     while (got < size) {
       std::size_t done = 0;
       if (drives_.read(sort_, out + got, size - got, &done) != 0 || done == 0) {
-        stop(kInvalidKeyDeclaration, kBuildText);
+        stop(err::kInvalidKeyDeclaration, kBuildText);
       }
       got += done;
     }
@@ -457,7 +457,7 @@ class Builder {
     std::size_t done = 0;
     if (drives_.seek(keys_, static_cast<std::int64_t>(offset), SeekFrom::kStart, &pos) != 0 ||
         drives_.write(keys_, bytes, size, &done) != 0 || done != size) {
-      stop(kInvalidKeyFile, key_path_);
+      stop(err::kInvalidKeyFile, key_path_);
     }
   }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/error_codes.h"
 #include "runtime/storage/data_file_bytes.h"
 #include "runtime/storage/key_file_format.h"
 #include "runtime/storage/key_value.h"
@@ -12,10 +13,6 @@ namespace tw {
 
 namespace {
 
-constexpr std::uint16_t kInvalidKeyFile = 38;
-constexpr std::uint16_t kKeyFileMustBeRebuilt = 46;
-constexpr std::uint16_t kInvalidQuentarFile = 53;
-constexpr std::uint16_t kFileNotFound = 2;
 constexpr std::string_view kAddKeyText = "ERROR IN ADDKEY ";
 constexpr std::string_view kDeleteKeyText = "UNABLE TO DELETE KEY";
 // Nodes kept in memory before the cache is emptied (4 MB of nodes).
@@ -30,6 +27,24 @@ int compare_entry(const std::uint8_t* entry_value, std::uint32_t entry_record,
 }
 
 }  // namespace
+
+// A node read in place from the node cache. Valid until the next node is read or
+// written (the cache may be emptied then).
+struct KeyFile::NodeView {
+  const std::uint8_t* bytes = nullptr;
+  std::uint32_t number = 0;
+  std::size_t entry_length = 0;
+
+  std::uint8_t count() const { return bytes[keyfmt::kNodeEntries]; }
+  std::uint32_t next() const { return le::get32(bytes + keyfmt::kNodeNext); }
+  std::uint32_t previous() const { return le::get32(bytes + keyfmt::kNodePrevious); }
+  const std::uint8_t* entry(std::size_t i) const {
+    return bytes + keyfmt::kNodeHeaderSize + i * entry_length;
+  }
+  std::uint32_t number_at(std::size_t i) const { return le::get32(entry(i)); }
+  const std::uint8_t* value_at(std::size_t i) const { return entry(i) + keyfmt::kEntryNumberSize; }
+  std::size_t key_length() const { return entry_length - keyfmt::kEntryNumberSize; }
+};
 
 // One node as read from or written to the file.
 struct KeyFile::Node {
@@ -70,6 +85,7 @@ struct KeyFile::Node {
     set_count(n - 1);
   }
   void append(const std::uint8_t* e) { insert(count(), e); }
+  NodeView view() const { return NodeView{bytes, number, entry_length}; }
 };
 
 // The result of a search in the leaves.
@@ -131,7 +147,8 @@ void KeyFile::stop(std::uint16_t code, std::string_view text) {
 
 // Input/output failures and damage: 38 for a key file, 53 for the file of an index.
 void KeyFile::stop_io() {
-  stop(key_ != nullptr && key_->is_index() ? kInvalidQuentarFile : kInvalidKeyFile, path_);
+  stop(key_ != nullptr && key_->is_index() ? err::kInvalidQuentarFile : err::kInvalidKeyFile,
+       path_);
 }
 
 Status KeyFile::create(Drives& drives, const std::string& full_path, const KeyDeclaration& key) {
@@ -142,16 +159,16 @@ Status KeyFile::create(Drives& drives, const std::string& full_path, const KeyDe
   std::size_t done = 0;
   int err = drives.write(handle, bytes, sizeof bytes, &done);
   const int close_err = drives.close(handle);
-  if (err == 0 && done != sizeof bytes) err = kInvalidKeyFile;  // the disk is full
+  if (err == 0 && done != sizeof bytes) err = err::kInvalidKeyFile;  // the disk is full
   if (err == 0) err = close_err;
   return err == 0 ? Status::ok() : Status::error(static_cast<std::uint16_t>(err));
 }
 
-Status KeyFile::open(const std::string& full_path, const KeyDeclaration& key) {
+Status KeyFile::open(const std::string& full_path, const KeyDeclaration& key, OpenMode mode) {
   DosHandle handle = -1;
-  if (int err = drives_.open(full_path, OpenMode::kReadWrite, &handle); err != 0) {
-    return Status::error(err == kFileNotFound ? kKeyFileMustBeRebuilt
-                                              : static_cast<std::uint16_t>(err));
+  if (int err = drives_.open(full_path, mode, &handle); err != 0) {
+    return Status::error(err == err::kFileNotFound ? err::kKeyFileMustBeRebuilt
+                                                   : static_cast<std::uint16_t>(err));
   }
   std::uint8_t block[keyfmt::kBlockSize];
   std::size_t got = 0;
@@ -168,16 +185,16 @@ Status KeyFile::open(const std::string& full_path, const KeyDeclaration& key) {
   if (!ok || got != sizeof block || h.entry_length != key.entry_length() ||
       h.node_capacity != keyfmt::node_capacity(h.entry_length)) {
     drives_.close(handle);
-    return Status::error(kInvalidKeyFile);
+    return Status::error(err::kInvalidKeyFile);
   }
   key_ = &key;
   path_ = full_path;
   handle_ = handle;
   header_ = h;
   cache_.clear();
+  cached_ = 0;
   ++changes_;
-  Node root;
-  read_node(header_.root_node, &root);
+  view_node(header_.root_node);
   return Status::ok();
 }
 
@@ -186,6 +203,7 @@ Status KeyFile::close() {
   const int err = drives_.close(handle_);
   handle_ = -1;
   cache_.clear();
+  cached_ = 0;
   ++changes_;
   return err == 0 ? Status::ok() : Status::error(static_cast<std::uint16_t>(err));
 }
@@ -205,16 +223,13 @@ bool KeyFile::takes(std::span<const std::uint8_t> value) const {
 // ---------------------------------------------------------------------------------
 // Node input and output
 
-void KeyFile::read_node(std::uint32_t n, Node* node) {
+KeyFile::NodeView KeyFile::view_node(std::uint32_t n) {
   if (n == 0 || n > header_.node_count) {
-    stop(kInvalidKeyFile, path_.empty() ? std::string_view("ERROR IN GETNODE") : path_);
+    stop(err::kInvalidKeyFile, path_.empty() ? std::string_view("ERROR IN GETNODE") : path_);
   }
-  node->number = n;
-  node->entry_length = header_.entry_length;
-  if (auto it = cache_.find(n); it != cache_.end()) {
-    std::memcpy(node->bytes, it->second.data(), keyfmt::kBlockSize);
-    return;
-  }
+  const NodeView view{nullptr, n, header_.entry_length};
+  if (n < cache_.size() && cache_[n]) return NodeView{cache_[n].get(), n, header_.entry_length};
+  std::uint8_t* bytes = cache_slot(n);
   std::uint32_t pos = 0;
   if (drives_.seek(handle_, static_cast<std::int64_t>(n) * keyfmt::kBlockSize, SeekFrom::kStart,
                    &pos) != 0) {
@@ -223,21 +238,44 @@ void KeyFile::read_node(std::uint32_t n, Node* node) {
   std::size_t got = 0;
   while (got < keyfmt::kBlockSize) {
     std::size_t done = 0;
-    if (drives_.read(handle_, node->bytes + got, keyfmt::kBlockSize - got, &done) != 0 ||
-        done == 0) {
+    if (drives_.read(handle_, bytes + got, keyfmt::kBlockSize - got, &done) != 0 || done == 0) {
+      cache_[n].reset();
       stop_io();
     }
     got += done;
   }
   // A count beyond the capacity would reach past the block: the node is damaged.
-  if (node->count() > header_.node_capacity) stop_io();
-  if (cache_.size() >= kCacheNodes) cache_.clear();
-  cache_[n].assign(node->bytes, node->bytes + keyfmt::kBlockSize);
+  if (bytes[keyfmt::kNodeEntries] > header_.node_capacity) {
+    cache_[n].reset();
+    stop_io();
+  }
+  return NodeView{bytes, view.number, view.entry_length};
 }
+
+std::uint8_t* KeyFile::cache_slot(std::uint32_t n) {
+  if (cached_ >= kCacheNodes) {
+    cache_.clear();
+    cached_ = 0;
+  }
+  if (n >= cache_.size()) cache_.resize(static_cast<std::size_t>(n) + 1);
+  if (!cache_[n]) {
+    cache_[n] = std::make_unique<std::uint8_t[]>(keyfmt::kBlockSize);
+    ++cached_;
+  }
+  return cache_[n].get();
+}
+
+void KeyFile::copy_node(const NodeView& view, Node* node) {
+  node->number = view.number;
+  node->entry_length = view.entry_length;
+  std::memcpy(node->bytes, view.bytes, keyfmt::kBlockSize);
+}
+
+void KeyFile::read_node(std::uint32_t n, Node* node) { copy_node(view_node(n), node); }
 
 void KeyFile::write_node(const Node& node) {
   if (node.number == 0 || node.number > header_.node_count) {
-    stop(kInvalidKeyFile, path_.empty() ? std::string_view("ERROR IN PUTNODE") : path_);
+    stop(err::kInvalidKeyFile, path_.empty() ? std::string_view("ERROR IN PUTNODE") : path_);
   }
   std::uint32_t pos = 0;
   std::size_t done = 0;
@@ -247,8 +285,7 @@ void KeyFile::write_node(const Node& node) {
       done != keyfmt::kBlockSize) {
     stop_io();
   }
-  if (cache_.size() >= kCacheNodes) cache_.clear();
-  cache_[node.number].assign(node.bytes, node.bytes + keyfmt::kBlockSize);
+  std::memcpy(cache_slot(node.number), node.bytes, keyfmt::kBlockSize);
 }
 
 void KeyFile::write_zero_node(std::uint32_t n) {
@@ -296,8 +333,7 @@ bool KeyFile::locate(std::span<const std::uint8_t> value, std::uint32_t record, 
     loc->exact = false;
     return true;
   }
-  Node node;
-  read_node(header_.root_node, &node);
+  NodeView node = view_node(header_.root_node);
   for (std::uint16_t level = 1; level < header_.levels; ++level) {
     for (;;) {
       if (budget-- == 0) return false;
@@ -305,8 +341,7 @@ bool KeyFile::locate(std::span<const std::uint8_t> value, std::uint32_t record, 
       const std::size_t n = node.count();
       while (i < n && std::memcmp(node.value_at(i), value.data(), klen) < 0) ++i;
       if (i < n) {
-        const std::uint32_t child = node.number_at(i);
-        read_node(child, &node);
+        node = view_node(node.number_at(i));
         break;
       }
       if (node.next() == 0) {
@@ -316,7 +351,7 @@ bool KeyFile::locate(std::span<const std::uint8_t> value, std::uint32_t record, 
         loc->exact = false;
         return true;
       }
-      read_node(node.next(), &node);
+      node = view_node(node.next());
     }
   }
   for (;;) {
@@ -332,23 +367,23 @@ bool KeyFile::locate(std::span<const std::uint8_t> value, std::uint32_t record, 
       loc->exact = value_only
                        ? std::memcmp(node.value_at(i), value.data(), klen) == 0
                        : compare_entry(node.value_at(i), node.number_at(i), value, record) == 0;
-      loc->leaf = node;
+      copy_node(node, &loc->leaf);
       loc->index = static_cast<std::uint16_t>(i);
       loc->past_end = false;
       return true;
     }
     if (node.next() == 0) {
-      loc->leaf = node;
+      copy_node(node, &loc->leaf);
       loc->index = static_cast<std::uint16_t>(n);
       loc->past_end = true;
       loc->exact = false;
       return true;
     }
-    read_node(node.next(), &node);
+    node = view_node(node.next());
   }
 }
 
-void KeyFile::set_position(const Node& leaf, std::uint16_t index, KeyPosition* pos) {
+void KeyFile::set_position(const NodeView& leaf, std::uint16_t index, KeyPosition* pos) {
   pos->node = leaf.number;
   pos->index = index;
   pos->record = leaf.number_at(index);
@@ -371,7 +406,7 @@ FindResult KeyFile::find(std::span<const std::uint8_t> value, KeyPosition* pos) 
     last(pos);
     return FindResult::kPastEnd;
   }
-  set_position(loc.leaf, loc.index, pos);
+  set_position(loc.leaf.view(), loc.index, pos);
   return loc.exact ? FindResult::kFound : FindResult::kBefore;
 }
 
@@ -389,11 +424,10 @@ std::uint32_t KeyFile::first(KeyPosition* pos) {
     clear_position(pos);
     return 0;
   }
-  Node node;
-  read_node(header_.root_node, &node);
+  NodeView node = view_node(header_.root_node);
   for (std::uint16_t level = 1; level < header_.levels; ++level) {
     if (node.count() == 0) stop_io();
-    read_node(node.number_at(0), &node);
+    node = view_node(node.number_at(0));
   }
   std::uint64_t budget = header_.node_count;
   while (node.count() == 0) {
@@ -401,7 +435,7 @@ std::uint32_t KeyFile::first(KeyPosition* pos) {
       clear_position(pos);
       return 0;
     }
-    read_node(node.next(), &node);
+    node = view_node(node.next());
   }
   set_position(node, 0, pos);
   return pos->record;
@@ -412,15 +446,14 @@ std::uint32_t KeyFile::last(KeyPosition* pos) {
     clear_position(pos);
     return 0;
   }
-  Node node;
-  read_node(header_.last_leaf, &node);
+  NodeView node = view_node(header_.last_leaf);
   std::uint64_t budget = header_.node_count;
   while (node.count() == 0) {
     if (node.previous() == 0 || budget-- == 0) {
       clear_position(pos);
       return 0;
     }
-    read_node(node.previous(), &node);
+    node = view_node(node.previous());
   }
   set_position(node, static_cast<std::uint16_t>(node.count() - 1), pos);
   return pos->record;
@@ -443,20 +476,19 @@ bool KeyFile::refresh(KeyPosition* pos, bool* exact) {
     return true;
   }
   *exact = loc.exact;
-  set_position(loc.leaf, loc.index, pos);
+  set_position(loc.leaf.view(), loc.index, pos);
   return true;
 }
 
 std::uint32_t KeyFile::step_forward(KeyPosition* pos) {
-  Node node;
-  read_node(pos->node, &node);
+  NodeView node = view_node(pos->node);
   if (pos->index + 1u < node.count()) {
     set_position(node, static_cast<std::uint16_t>(pos->index + 1), pos);
     return pos->record;
   }
   std::uint64_t budget = header_.node_count;
   while (node.next() != 0 && budget-- > 0) {
-    read_node(node.next(), &node);
+    node = view_node(node.next());
     if (node.count() > 0) {
       set_position(node, 0, pos);
       return pos->record;
@@ -466,15 +498,14 @@ std::uint32_t KeyFile::step_forward(KeyPosition* pos) {
 }
 
 std::uint32_t KeyFile::step_back(KeyPosition* pos) {
-  Node node;
-  read_node(pos->node, &node);
+  NodeView node = view_node(pos->node);
   if (pos->index > 0 && pos->index <= node.count()) {
     set_position(node, static_cast<std::uint16_t>(pos->index - 1), pos);
     return pos->record;
   }
   std::uint64_t budget = header_.node_count;
   while (node.previous() != 0 && budget-- > 0) {
-    read_node(node.previous(), &node);
+    node = view_node(node.previous());
     if (node.count() > 0) {
       set_position(node, static_cast<std::uint16_t>(node.count() - 1), pos);
       return pos->record;
@@ -542,8 +573,7 @@ std::uint32_t KeyFile::nth(std::uint32_t n, KeyPosition* pos) {
     return 0;
   }
   if (first(p) == 0) return 0;
-  Node node;
-  read_node(p->node, &node);
+  NodeView node = view_node(p->node);
   std::uint32_t left = n - 1;
   std::uint64_t budget = header_.node_count;
   while (left >= node.count()) {
@@ -552,7 +582,7 @@ std::uint32_t KeyFile::nth(std::uint32_t n, KeyPosition* pos) {
       clear_position(p);
       return 0;
     }
-    read_node(node.next(), &node);
+    node = view_node(node.next());
   }
   set_position(node, static_cast<std::uint16_t>(left), p);
   return p->record;
@@ -561,8 +591,7 @@ std::uint32_t KeyFile::nth(std::uint32_t n, KeyPosition* pos) {
 std::uint32_t KeyFile::ordinal(std::uint32_t record) {
   KeyPosition pos;
   if (record == 0 || first(&pos) == 0) return 0;
-  Node node;
-  read_node(pos.node, &node);
+  NodeView node = view_node(pos.node);
   std::uint32_t before = 0;
   std::uint64_t budget = header_.node_count;
   for (;;) {
@@ -571,7 +600,7 @@ std::uint32_t KeyFile::ordinal(std::uint32_t record) {
     }
     before += node.count();
     if (node.next() == 0 || budget-- == 0) return 0;
-    read_node(node.next(), &node);
+    node = view_node(node.next());
   }
 }
 
@@ -764,7 +793,7 @@ void KeyFile::insert_before(Node node, std::uint16_t index, const std::uint8_t* 
 void KeyFile::insert(std::span<const std::uint8_t> value, std::uint32_t record) {
   if (!takes(value)) return;
   Location loc;
-  if (!locate(value, record, false, &loc)) stop(kInvalidKeyFile, kAddKeyText);
+  if (!locate(value, record, false, &loc)) stop(err::kInvalidKeyFile, kAddKeyText);
   std::vector<std::uint8_t> e(header_.entry_length);
   le::put32(e.data(), record);
   std::memcpy(e.data() + 4, value.data(), value.size());
@@ -876,7 +905,7 @@ void KeyFile::remove(std::span<const std::uint8_t> value, std::uint32_t record) 
   if (!takes(value)) return;
   Location loc;
   if (!locate(value, record, false, &loc) || loc.past_end || !loc.exact) {
-    stop(kKeyFileMustBeRebuilt, kDeleteKeyText);
+    stop(err::kKeyFileMustBeRebuilt, kDeleteKeyText);
   }
   --header_.entry_count;
   ++changes_;

@@ -36,10 +36,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/drives.h"
@@ -110,7 +110,8 @@ class KeyFile {
   // is not key.key_length() + 4 (or its capacity does not follow from it), or the DOS
   // error of a failed open; on failure nothing stays open. A root node that cannot be
   // read stops the program (38, path). REQUIRES: not open; key outlives the open file.
-  Status open(const std::string& full_path, const KeyDeclaration& key);
+  Status open(const std::string& full_path, const KeyDeclaration& key,
+              OpenMode mode = OpenMode::kReadWrite);
   // Closes the file (its header is already current). Returns the DOS error of a failing
   // close; the key counts as closed anyway. Closing a closed key does nothing.
   Status close();
@@ -163,16 +164,23 @@ class KeyFile {
 
  private:
   struct Node;
+  struct NodeView;
   struct Location;
 
   [[noreturn]] void stop(std::uint16_t code, std::string_view text);
   [[noreturn]] void stop_io();
+  // The node in place in the cache (read from the file when missing); stops (38) for a
+  // number out of range, a failed read or a count beyond the capacity.
+  NodeView view_node(std::uint32_t n);
+  // The cache's block for node n, made when missing (the cache is emptied when full).
+  std::uint8_t* cache_slot(std::uint32_t n);
+  void copy_node(const NodeView& view, Node* node);
   void read_node(std::uint32_t n, Node* node);
   void write_node(const Node& node);
   void write_zero_node(std::uint32_t n);
   void write_header();
   void set_parent(std::uint32_t child, std::uint32_t parent);
-  void set_position(const Node& leaf, std::uint16_t index, KeyPosition* pos);
+  void set_position(const NodeView& leaf, std::uint16_t index, KeyPosition* pos);
   void clear_position(KeyPosition* pos);
   bool locate(std::span<const std::uint8_t> value, std::uint32_t record, bool value_only,
               Location* loc);
@@ -195,8 +203,10 @@ class KeyFile {
   DosHandle handle_ = -1;
   KeyFileHeader header_;
   std::uint64_t changes_ = 0;
-  // Nodes already read, kept in step with every write; emptied when it grows too big.
-  std::unordered_map<std::uint32_t, std::vector<std::uint8_t>> cache_;
+  // Nodes already read, by node number, kept in step with every write; emptied when it
+  // holds kCacheNodes nodes.
+  std::vector<std::unique_ptr<std::uint8_t[]>> cache_;
+  std::size_t cached_ = 0;
 };
 
 }  // namespace tw

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "runtime/core/error_codes.h"
 #include "runtime/storage/data_file_bytes.h"
 #include "runtime/storage/data_file_format.h"
 #include "runtime/storage/key_file_format.h"
@@ -15,11 +16,6 @@
 namespace tw {
 namespace {
 
-constexpr std::uint16_t kInvalidDataFile = 36;
-constexpr std::uint16_t kInvalidKeyFile = 38;
-constexpr std::uint16_t kMustRebuild = 46;
-constexpr std::uint16_t kInvalidDeclaration = 47;
-constexpr std::uint16_t kInvalidQuentarFile = 53;
 constexpr std::size_t kMaxFindings = 50;
 
 // Reads a whole file; returns the DOS error of the open or of a read.
@@ -75,7 +71,7 @@ KeyFileCheck check_key_file(Drives& drives, const std::string& full_path,
   std::vector<std::uint8_t> bytes;
   if (int err = read_whole(drives, full_path, &bytes); err != 0) {
     if (err == 2) {
-      add(&out.findings, kMustRebuild, "1", "the key file is missing");
+      add(&out.findings, err::kKeyFileMustBeRebuilt, "1", "the key file is missing");
     } else {
       add(&out.findings, static_cast<std::uint16_t>(err), "1", "the key file cannot be read");
     }
@@ -84,7 +80,8 @@ KeyFileCheck check_key_file(Drives& drives, const std::string& full_path,
   out.exists = true;
   auto& f = out.findings;
   if (bytes.size() < keyfmt::kBlockSize) {
-    add(&f, kInvalidKeyFile, "1", "the header block is short (" + num(bytes.size()) + " bytes)");
+    add(&f, err::kInvalidKeyFile, "1",
+        "the header block is short (" + num(bytes.size()) + " bytes)");
     return out;
   }
   const KeyFileHeader h = KeyFileHeader::decode(bytes.data());
@@ -92,38 +89,38 @@ KeyFileCheck check_key_file(Drives& drives, const std::string& full_path,
   const std::size_t el = h.entry_length;
   const std::size_t klen = key.key_length();
   if (el != key.entry_length()) {
-    add(&f, kInvalidKeyFile, "1",
+    add(&f, err::kInvalidKeyFile, "1",
         "entry length " + num(el) + " instead of " + num(key.entry_length()));
     return out;
   }
   if (h.node_capacity != keyfmt::node_capacity(el)) {
-    add(&f, kInvalidKeyFile, "1",
+    add(&f, err::kInvalidKeyFile, "1",
         "node capacity " + num(h.node_capacity) + " instead of " + num(keyfmt::node_capacity(el)));
     return out;
   }
   if (h.component_count != key.components.size()) {
-    add(&f, kInvalidKeyFile, "1", "component count " + num(h.component_count));
+    add(&f, err::kInvalidKeyFile, "1", "component count " + num(h.component_count));
   }
   if (h.key_attributes != key.attributes) {
-    add(&f, kMustRebuild, "1",
+    add(&f, err::kKeyFileMustBeRebuilt, "1",
         "attribute byte " + num(h.key_attributes) + " instead of " + num(key.attributes));
   }
   const std::uint64_t blocks = bytes.size() / keyfmt::kBlockSize;
   if (h.node_count == 0 || h.node_count + 1ull > blocks) {
-    add(&f, kInvalidKeyFile, "1",
+    add(&f, err::kInvalidKeyFile, "1",
         "node count " + num(h.node_count) + " but the file holds " + num(blocks) + " blocks");
     return out;
   }
   auto in_range = [&](std::uint32_t n) { return n >= 1 && n <= h.node_count; };
   if (!in_range(h.root_node)) {
-    add(&f, kInvalidKeyFile, "2", "root node " + num(h.root_node) + " out of range");
+    add(&f, err::kInvalidKeyFile, "2", "root node " + num(h.root_node) + " out of range");
     return out;
   }
   if (!in_range(h.last_leaf)) {
-    add(&f, kInvalidKeyFile, "2", "last leaf " + num(h.last_leaf) + " out of range");
+    add(&f, err::kInvalidKeyFile, "2", "last leaf " + num(h.last_leaf) + " out of range");
   }
   if (h.levels == 0) {
-    add(&f, kInvalidKeyFile, "4", "levels 0");
+    add(&f, err::kInvalidKeyFile, "4", "levels 0");
     return out;
   }
   auto node = [&](std::uint32_t n) {
@@ -135,7 +132,7 @@ KeyFileCheck check_key_file(Drives& drives, const std::string& full_path,
   {
     NodeView root = node(h.root_node);
     if (root.parent() != 0 || root.next() != 0 || root.previous() != 0) {
-      add(&f, kMustRebuild, "4", "the root has a parent or siblings");
+      add(&f, err::kKeyFileMustBeRebuilt, "4", "the root has a parent or siblings");
     }
   }
   bool structure_ok = true;
@@ -147,7 +144,7 @@ KeyFileCheck check_key_file(Drives& drives, const std::string& full_path,
       const std::uint32_t want_prev = i == 0 ? 0 : level[i - 1];
       const std::uint32_t want_next = i + 1 == level.size() ? 0 : level[i + 1];
       if (nv.previous() != want_prev || nv.next() != want_next) {
-        add(&f, kMustRebuild, "6",
+        add(&f, err::kKeyFileMustBeRebuilt, "6",
             "node " + num(level[i]) + " at level " + num(depth) + " has links " +
                 num(nv.previous()) + "/" + num(nv.next()) + " instead of " + num(want_prev) + "/" +
                 num(want_next));
@@ -157,17 +154,17 @@ KeyFileCheck check_key_file(Drives& drives, const std::string& full_path,
     for (std::uint32_t n : level) {
       NodeView nv = node(n);
       if (nv.count() > h.node_capacity) {
-        add(&f, kInvalidKeyFile, "3",
+        add(&f, err::kInvalidKeyFile, "3",
             "node " + num(n) + " holds " + num(nv.count()) + " entries, more than its capacity");
         structure_ok = false;
       } else if (nv.count() == 0 && !(n == h.root_node && leaf && h.entry_count == 0)) {
-        add(&f, kMustRebuild, "3", "node " + num(n) + " is empty");
+        add(&f, err::kKeyFileMustBeRebuilt, "3", "node " + num(n) + " is empty");
       }
     }
     if (!structure_ok) break;
     if (leaf) {
       if (h.last_leaf != level.back()) {
-        add(&f, kMustRebuild, "9",
+        add(&f, err::kKeyFileMustBeRebuilt, "9",
             "last leaf " + num(h.last_leaf) + " instead of " + num(level.back()));
       }
       for (std::uint32_t n : level) {
@@ -185,24 +182,24 @@ KeyFileCheck check_key_file(Drives& drives, const std::string& full_path,
       for (std::size_t i = 0; i < nv.count(); ++i) {
         const std::uint32_t child = nv.number_at(i);
         if (!in_range(child)) {
-          add(&f, kInvalidKeyFile, "2",
+          add(&f, err::kInvalidKeyFile, "2",
               "node " + num(n) + " names child " + num(child) + " out of range");
           structure_ok = false;
           continue;
         }
         if (!visited.insert(child).second) {
-          add(&f, kInvalidKeyFile, "2", "node " + num(child) + " is reached twice");
+          add(&f, err::kInvalidKeyFile, "2", "node " + num(child) + " is reached twice");
           structure_ok = false;
           continue;
         }
         NodeView cv = node(child);
         if (cv.parent() != n) {
-          add(&f, kMustRebuild, "7",
+          add(&f, err::kKeyFileMustBeRebuilt, "7",
               "node " + num(child) + " names parent " + num(cv.parent()) + " instead of " + num(n));
         }
         if (cv.count() > 0 && cv.count() <= h.node_capacity &&
             std::memcmp(cv.value_at(cv.count() - 1u), nv.value_at(i), klen) != 0) {
-          add(&f, kMustRebuild, "8",
+          add(&f, err::kKeyFileMustBeRebuilt, "8",
               "entry " + num(i) + " of node " + num(n) + " does not hold the last value of node " +
                   num(child));
         }
@@ -211,7 +208,7 @@ KeyFileCheck check_key_file(Drives& drives, const std::string& full_path,
     }
     level = std::move(below);
     if (level.empty()) {
-      add(&f, kMustRebuild, "4", "level " + num(depth + 1) + " has no nodes");
+      add(&f, err::kKeyFileMustBeRebuilt, "4", "level " + num(depth + 1) + " has no nodes");
       structure_ok = false;
     }
   }
@@ -222,31 +219,34 @@ KeyFileCheck check_key_file(Drives& drives, const std::string& full_path,
   for (std::size_t i = 0; i < out.entries.size(); ++i) {
     const KeyEntry& e = out.entries[i];
     if (!records.insert(e.record).second) {
-      add(&f, kMustRebuild, "5", "record " + num(e.record) + " has more than one entry");
+      add(&f, err::kKeyFileMustBeRebuilt, "5",
+          "record " + num(e.record) + " has more than one entry");
     }
     if (i == 0) continue;
     const KeyEntry& p = out.entries[i - 1];
     const int c = compare_key_values(p.value, e.value);
     if (c > 0 || (c == 0 && p.record >= e.record)) {
-      add(&f, kMustRebuild, "5",
+      add(&f, err::kKeyFileMustBeRebuilt, "5",
           "entry of record " + num(e.record) + " is out of order after record " + num(p.record));
     } else if (c == 0 && !h.duplicates()) {
-      add(&f, kMustRebuild, "10",
+      add(&f, err::kKeyFileMustBeRebuilt, "10",
           "records " + num(p.record) + " and " + num(e.record) + " share a value");
     }
   }
   // (9): header counts.
   if (h.entry_count != out.entries.size()) {
-    add(&f, kMustRebuild, "9",
+    add(&f, err::kKeyFileMustBeRebuilt, "9",
         "entry count " + num(h.entry_count) + " but the leaves hold " + num(out.entries.size()));
   }
   const std::uint32_t first = out.entries.empty() ? 0 : out.entries.front().record;
   const std::uint32_t last = out.entries.empty() ? 0 : out.entries.back().record;
   if (h.first_record != first) {
-    add(&f, kMustRebuild, "9", "first record " + num(h.first_record) + " instead of " + num(first));
+    add(&f, err::kKeyFileMustBeRebuilt, "9",
+        "first record " + num(h.first_record) + " instead of " + num(first));
   }
   if (h.last_record != last) {
-    add(&f, kMustRebuild, "9", "last record " + num(h.last_record) + " instead of " + num(last));
+    add(&f, err::kKeyFileMustBeRebuilt, "9",
+        "last record " + num(h.last_record) + " instead of " + num(last));
   }
   return out;
 }
@@ -261,7 +261,7 @@ DataFileCheck check_data_file(Drives& drives, const std::string& full_path,
     return out;
   }
   if (bytes.size() < kHeaderSize || le::get16(bytes.data() + kHdrSignature) != kDataSignature) {
-    add(&f, kInvalidQuentarFile, "D1", "the header is short or has no signature");
+    add(&f, err::kInvalidQuentarFile, "D1", "the header is short or has no signature");
     return out;
   }
   const std::uint8_t* hp = bytes.data();
@@ -273,17 +273,17 @@ DataFileCheck check_data_file(Drives& drives, const std::string& full_path,
   const std::uint32_t last_live = le::get32(hp + kHdrLastLive);
   const std::uint32_t free_head = le::get32(hp + kHdrFreeHead);
   if (slot_length != decl.slot_length()) {
-    add(&f, kInvalidDeclaration, "D2",
+    add(&f, err::kInvalidRecordDeclaration, "D2",
         "slot length " + num(slot_length) + " instead of " + num(decl.slot_length()));
     return out;
   }
   if (data_offset < kHeaderSize) {
-    add(&f, kInvalidDataFile, "D2", "data offset " + num(data_offset));
+    add(&f, err::kInvalidDataFile, "D2", "data offset " + num(data_offset));
     return out;
   }
   const std::uint64_t expected = data_offset + static_cast<std::uint64_t>(slot_count) * slot_length;
   if (bytes.size() != expected) {
-    add(&f, kInvalidDataFile, "D3",
+    add(&f, err::kInvalidDataFile, "D3",
         "the file is " + num(bytes.size()) + " bytes, the header says " + num(expected));
   }
   // Only whole slots that are in the file can be read.
@@ -311,11 +311,11 @@ DataFileCheck check_data_file(Drives& drives, const std::string& full_path,
   }
   if (readable == slot_count) {
     if (deleted != deleted_count) {
-      add(&f, kInvalidDataFile, "D4",
+      add(&f, err::kInvalidDataFile, "D4",
           "deleted count " + num(deleted_count) + " but " + num(deleted) + " slots are deleted");
     }
     if (first_live != lowest || last_live != highest) {
-      add(&f, kInvalidDataFile, "D4",
+      add(&f, err::kInvalidDataFile, "D4",
           "first/last live " + num(first_live) + "/" + num(last_live) + " instead of " +
               num(lowest) + "/" + num(highest));
     }
@@ -323,11 +323,11 @@ DataFileCheck check_data_file(Drives& drives, const std::string& full_path,
     std::uint32_t n = free_head;
     while (n != 0) {
       if (n > readable || !(out.status[n - 1] & kSlotDeleted)) {
-        add(&f, kInvalidDataFile, "D5", "the deleted chain reaches slot " + num(n));
+        add(&f, err::kInvalidDataFile, "D5", "the deleted chain reaches slot " + num(n));
         break;
       }
       if (!seen.insert(n).second) {
-        add(&f, kInvalidDataFile, "D5", "the deleted chain visits slot " + num(n) + " twice");
+        add(&f, err::kInvalidDataFile, "D5", "the deleted chain visits slot " + num(n) + " twice");
         break;
       }
       const std::uint8_t* slot =
@@ -335,7 +335,7 @@ DataFileCheck check_data_file(Drives& drives, const std::string& full_path,
       n = le::get32(slot + 1);
     }
     if (n == 0 && seen.size() != deleted) {
-      add(&f, kInvalidDataFile, "D5",
+      add(&f, err::kInvalidDataFile, "D5",
           "the deleted chain holds " + num(seen.size()) + " of " + num(deleted) + " deleted slots");
     }
   }
@@ -355,11 +355,13 @@ void check_key_against_data(const KeyDeclaration& key, std::uint16_t record_leng
   for (const KeyEntry& e : key_check->entries) {
     by_record.emplace(e.record, &e);
     if (e.record == 0 || e.record > data.slot_count) {
-      add(&f, kMustRebuild, "12", "an entry names slot " + num(e.record) + " beyond the file");
+      add(&f, err::kKeyFileMustBeRebuilt, "12",
+          "an entry names slot " + num(e.record) + " beyond the file");
     } else if (data.status[e.record - 1] & kSlotDeleted) {
-      add(&f, kMustRebuild, "12", "an entry names deleted slot " + num(e.record));
+      add(&f, err::kKeyFileMustBeRebuilt, "12", "an entry names deleted slot " + num(e.record));
     } else if (!takes(e.value.data())) {
-      add(&f, kMustRebuild, "12", "slot " + num(e.record) + " has an entry for a null value");
+      add(&f, err::kKeyFileMustBeRebuilt, "12",
+          "slot " + num(e.record) + " has an entry for a null value");
     }
   }
   if (!key_check->exists) return;
@@ -371,9 +373,10 @@ void check_key_against_data(const KeyDeclaration& key, std::uint16_t record_leng
     if (!takes(value.data())) continue;
     auto it = by_record.find(n);
     if (it == by_record.end()) {
-      add(&f, kMustRebuild, "11", "live slot " + num(n) + " has no entry");
+      add(&f, err::kKeyFileMustBeRebuilt, "11", "live slot " + num(n) + " has no entry");
     } else if (it->second->value != value) {
-      add(&f, kMustRebuild, "11", "the entry of slot " + num(n) + " holds another value");
+      add(&f, err::kKeyFileMustBeRebuilt, "11",
+          "the entry of slot " + num(n) + " holds another value");
     }
   }
 }

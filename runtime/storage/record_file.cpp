@@ -2,63 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "runtime/core/error_codes.h"
 #include "runtime/storage/data_file_format.h"
 #include "runtime/storage/file_name.h"
 #include "runtime/storage/key_value.h"
+#include "runtime/storage/leftover_pack.h"
+#include "runtime/storage/storage.h"
 
 namespace tw {
-namespace {
-
-constexpr std::uint16_t kRecordNotAvailable = 33;
-constexpr std::uint16_t kRecordNotFound = 35;
-constexpr std::uint16_t kFileNotOpen = 37;
-constexpr std::uint16_t kDuplicateKey = 40;
-constexpr std::uint16_t kInvalidFileName = 45;
-constexpr std::uint16_t kFileAlreadyOpen = 51;
-constexpr std::uint16_t kNoCreateAttribute = 54;
-
-}  // namespace
-
-// ------------------------------------------------------------------------------------
-// Storage
-
-Storage::Storage(Runtime& rt) : rt_(rt), alive_(std::make_shared<Storage*>(this)) {}
-
-Storage::~Storage() { *alive_ = nullptr; }
-
-RecordFile& Storage::declare(FileDeclaration decl) {
-  files_.push_back(std::make_unique<RecordFile>(*this, std::move(decl)));
-  return *files_.back();
-}
-
-void Storage::close_all() {
-  for (auto& f : files_) {
-    if (f->is_open()) f->close_file();
-  }
-}
-
-bool Storage::path_in_use(const std::string& path, const RecordFile* except) const {
-  for (const auto& f : files_) {
-    if (f.get() == except || !f->is_open()) continue;
-    if (f->path() == path) return true;
-    for (const auto& k : f->keys_) {
-      if (k && k->path() == path) return true;
-    }
-  }
-  return false;
-}
-
-void Storage::note_opened() {
-  if (exit_step_added_) return;
-  exit_step_added_ = true;
-  std::shared_ptr<Storage*> alive = alive_;
-  rt_.add_exit_step(
-      [alive] {
-        if (*alive != nullptr) (*alive)->close_all();
-      },
-      /*first=*/true);
-}
+namespace {}  // namespace
 
 // ------------------------------------------------------------------------------------
 // RecordFile: opening and closing
@@ -76,7 +30,10 @@ RecordFile::RecordFile(Storage& storage, FileDeclaration decl)
             rt_.check_break();
           }),
       keys_(decl_.keys.size()),
-      current_values_(decl_.keys.size()) {
+      current_values_(decl_.keys.size()),
+      value_from_read_(decl_.keys.size(), false),
+      read_record_(decl_.record_length, 0),
+      new_values_(decl_.keys.size()) {
   // Blank strings, zero numbers: the record buffer as the program starts with it.
   // Strings and groups first, so that numbers inside groups end up zero; a field of a
   // dimensioned group is cleared in every element.
@@ -158,26 +115,36 @@ void RecordFile::reset_position_state() {
   sequence_ = Sequence::kNone;
   file_position_ = 0;
   key_position_ = {};
+  moved_record_ = 0;
   at_end_ = stay_forward_ = stay_back_ = false;
   eof_ = bof_ = true;
 }
 
-Status RecordFile::open_file(bool with_keys) {
-  if (is_open()) return Status::error(kFileAlreadyOpen);
+std::uint32_t RecordFile::step_over_moved(KeyFile* key, std::uint32_t r, bool forward) {
+  if (moved_record_ != 0 && r == moved_record_) {
+    r = forward ? key->next(&key_position_) : key->previous(&key_position_);
+  }
+  moved_record_ = 0;
+  return r;
+}
+
+Status RecordFile::open_file(bool with_keys, OpenMode mode) {
+  if (is_open()) return Status::error(err::kFileAlreadyOpen);
   std::string full;
   if (Status s = make_full_file_name(rt_.drives(), decl_.name.current(), &full); !s) return s;
-  if (storage_.path_in_use(full, this)) return Status::error(kFileAlreadyOpen);
-  if (Status s = data_.open(full, decl_); !s) return s;
+  if (storage_.path_in_use(full, this)) return Status::error(err::kFileAlreadyOpen);
+  if (Status s = data_.open(full, decl_, mode); !s) return s;
   if (with_keys) {
     for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
       const KeyDeclaration& kd = decl_.keys[k];
       std::string path =
           sibling_file_name(full, key_file_extension(static_cast<int>(k + 1), kd.is_index()));
-      Status s = storage_.path_in_use(path, this) ? Status::error(kFileAlreadyOpen) : Status::ok();
+      Status s =
+          storage_.path_in_use(path, this) ? Status::error(err::kFileAlreadyOpen) : Status::ok();
       std::unique_ptr<KeyFile> key = new_key_file();
-      if (s) s = key->open(path, kd);
+      if (s) s = key->open(path, kd, mode);
       // An index has no file until it is built; that is not a failure.
-      if (!s && kd.is_index() && s.code() == 46) continue;
+      if (!s && kd.is_index() && s.code() == err::kKeyFileMustBeRebuilt) continue;
       if (!s) {
         for (auto& other : keys_) {
           if (other) other->close();
@@ -224,21 +191,22 @@ void RecordFile::create() {
   rt_.check_break();
   std::string full;
   if (Status s = make_full_file_name(rt_.drives(), decl_.name.current(), &full); !s) {
-    rt_.set_error(s.code() == 0 ? kInvalidFileName : s.code());
+    rt_.set_error(s.code() == 0 ? err::kInvalidFilename : s.code());
     return;
   }
   if ((decl_.attributes & kFileCreate) == 0) {
-    rt_.set_error(kNoCreateAttribute);
+    rt_.set_error(err::kNoCreateAttribute);
     return;
   }
   if (is_open()) close_file();
   if (storage_.path_in_use(full, this)) {
-    rt_.set_error(kFileAlreadyOpen);
+    rt_.set_error(err::kFileAlreadyOpen);
     return;
   }
   Status s = data_.create(full, decl_, [&](std::size_t k) {
     std::string path = sibling_file_name(full, key_file_extension(static_cast<int>(k + 1), false));
-    if (!KeyFile::create(rt_.drives(), path, decl_.keys[k])) stop(45, "ERROR IN CREATE");
+    if (!KeyFile::create(rt_.drives(), path, decl_.keys[k]))
+      stop(err::kInvalidFilename, "ERROR IN CREATE");
   });
   if (!s) {
     rt_.set_error(s.code());
@@ -250,7 +218,7 @@ void RecordFile::create() {
 void RecordFile::close() {
   rt_.clear_error();
   if (!is_open()) {
-    rt_.set_error(kFileNotOpen);
+    rt_.set_error(err::kFileNotOpen);
     return;
   }
   if (Status s = close_file(); !s) stop(s.code(), "ERROR IN CLOSE");
@@ -260,8 +228,29 @@ void RecordFile::close() {
 // Reading
 
 void RecordFile::take_key_values() {
+  // The values are built from this copy only when a PUT or DELETE needs them.
+  std::memcpy(read_record_.data(), record_.data(), record_.size());
+  std::fill(value_from_read_.begin(), value_from_read_.end(), true);
+}
+
+const std::vector<std::uint8_t>& RecordFile::current_value(std::size_t k) {
+  if (value_from_read_[k]) {
+    current_values_[k].resize(decl_.keys[k].key_length());
+    make_key_value(decl_.keys[k], read_record_.data(), current_values_[k].data());
+    value_from_read_[k] = false;
+  }
+  return current_values_[k];
+}
+
+void RecordFile::set_current_value(std::size_t k, const std::vector<std::uint8_t>& value) {
+  current_values_[k] = value;
+  value_from_read_[k] = false;
+}
+
+void RecordFile::build_values() {
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
-    current_values_[k] = make_key_value(decl_.keys[k], record_.data());
+    new_values_[k].resize(decl_.keys[k].key_length());
+    make_key_value(decl_.keys[k], record_.data(), new_values_[k].data());
   }
 }
 
@@ -292,7 +281,7 @@ void RecordFile::set() {
 }
 
 void RecordFile::check_key_number(std::size_t k, const char* stop_text) {
-  if (k >= decl_.keys.size()) stop(47, stop_text);
+  if (k >= decl_.keys.size()) stop(err::kInvalidRecordDeclaration, stop_text);
 }
 
 void RecordFile::set(std::size_t k) {
@@ -304,6 +293,7 @@ void RecordFile::set(std::size_t k) {
   sequence_ = Sequence::kKey;
   sequence_key_ = k;
   key_position_ = {};
+  moved_record_ = 0;
   KeyFile* key = sequence_key();
   if (key != nullptr && key->entry_count() > 0) {
     at_end_ = stay_forward_ = stay_back_ = true;
@@ -321,8 +311,9 @@ void RecordFile::set_at(std::size_t k) {
   sequence_ = Sequence::kKey;
   sequence_key_ = k;
   key_position_ = {};
+  moved_record_ = 0;
   std::vector<std::uint8_t> value = make_key_value(decl_.keys[k], record_.data());
-  current_values_[k] = value;
+  set_current_value(k, value);
   KeyFile* key = sequence_key();
   if (key == nullptr || key->entry_count() == 0) {
     eof_ = bof_ = true;
@@ -404,6 +395,7 @@ bool RecordFile::next_in_key_order() {
   std::uint32_t r;
   if (at_end_ || !key_position_.valid()) {
     at_end_ = stay_forward_ = false;
+    moved_record_ = 0;
     r = key->first(&key_position_);
   } else if (stay_forward_) {
     stay_forward_ = false;
@@ -411,6 +403,7 @@ bool RecordFile::next_in_key_order() {
   } else {
     r = key->next(&key_position_);
   }
+  r = step_over_moved(key, r, /*forward=*/true);
   // An entry whose slot is deleted (or lies beyond the file) is stepped over.
   while (r != 0 && !read_entry(r)) r = key->next(&key_position_);
   if (r == 0) {
@@ -430,6 +423,7 @@ bool RecordFile::previous_in_key_order() {
   std::uint32_t r;
   if (at_end_ || !key_position_.valid()) {
     at_end_ = stay_back_ = false;
+    moved_record_ = 0;
     r = key->last(&key_position_);
   } else if (stay_back_) {
     stay_back_ = false;
@@ -437,6 +431,7 @@ bool RecordFile::previous_in_key_order() {
   } else {
     r = key->previous(&key_position_);
   }
+  r = step_over_moved(key, r, /*forward=*/false);
   while (r != 0 && !read_entry(r)) r = key->previous(&key_position_);
   if (r == 0) {
     bof_ = stay_forward_ = true;
@@ -452,12 +447,12 @@ void RecordFile::next() {
   if (!is_open() || data_.live_count() == 0 || sequence_ == Sequence::kNone) {
     eof_ = true;
     has_current_ = false;
-    rt_.set_error(kRecordNotAvailable);
+    rt_.set_error(err::kRecordNotAvailable);
     return;
   }
   eof_ = bof_ = stay_back_ = has_current_ = false;
   bool ok = sequence_ == Sequence::kFile ? next_in_file_order() : next_in_key_order();
-  if (!ok) rt_.set_error(kRecordNotAvailable);
+  if (!ok) rt_.set_error(err::kRecordNotAvailable);
 }
 
 void RecordFile::previous() {
@@ -466,12 +461,12 @@ void RecordFile::previous() {
   if (!is_open() || data_.live_count() == 0 || sequence_ == Sequence::kNone) {
     bof_ = true;
     has_current_ = false;
-    rt_.set_error(kRecordNotAvailable);
+    rt_.set_error(err::kRecordNotAvailable);
     return;
   }
   eof_ = bof_ = stay_forward_ = has_current_ = false;
   bool ok = sequence_ == Sequence::kFile ? previous_in_file_order() : previous_in_key_order();
-  if (!ok) rt_.set_error(kRecordNotAvailable);
+  if (!ok) rt_.set_error(err::kRecordNotAvailable);
 }
 
 void RecordFile::skip(std::int32_t n) {
@@ -495,15 +490,16 @@ void RecordFile::skip(std::int32_t n) {
         return;
       }
       if (steps > 0) --steps;
+      moved_record_ = 0;
     }
     for (; steps > 0; --steps) {
-      if (key->next(&key_position_) == 0) {
+      if (step_over_moved(key, key->next(&key_position_), true) == 0) {
         at_end_ = eof_ = true;
         break;
       }
     }
     for (; steps < 0; ++steps) {
-      if (key->previous(&key_position_) == 0) {
+      if (step_over_moved(key, key->previous(&key_position_), false) == 0) {
         at_end_ = bof_ = true;
         break;
       }
@@ -565,7 +561,7 @@ void RecordFile::get(std::uint32_t number) {
   ensure_open("ERROR FROM GET");
   if (data_.live_count() == 0 || number < 1 || number > data_.header().slot_count ||
       !read_record(number)) {
-    rt_.set_error(kRecordNotFound);
+    rt_.set_error(err::kRecordNotFound);
   }
 }
 
@@ -580,7 +576,7 @@ void RecordFile::get_by_key(std::size_t k) {
   KeyPosition found;
   if (key == nullptr || key->entry_count() == 0 || key->find(value, &found) != FindResult::kFound ||
       !read_entry(found.record)) {
-    rt_.set_error(kRecordNotFound);
+    rt_.set_error(err::kRecordNotFound);
   }
 }
 
@@ -597,31 +593,36 @@ void RecordFile::set_key_flags_after_change() {
   // While the position's entry is in the key, the flags follow that entry. When a PUT
   // has moved it away, the position lies between its old neighbours: at the end when
   // nothing follows it, at the beginning when nothing precedes it.
+  // The entry a PUT moved right beside the position is stepped over, as NEXT and
+  // PREVIOUS will.
   KeyPosition probe = key_position_;
-  const std::uint32_t r = key->at_or_after(&probe);
+  std::uint32_t r = key->at_or_after(&probe);
   if (r != 0 && r == key_position_.record && probe.value == key_position_.value) {
     eof_ = r == key->header().last_record;
     bof_ = r == key->header().first_record;
     return;
   }
+  if (moved_record_ != 0 && r == moved_record_) r = key->next(&probe);
   eof_ = r == 0;
   probe = key_position_;
-  bof_ = key->at_or_before(&probe) == 0;
+  r = key->at_or_before(&probe);
+  if (moved_record_ != 0 && r == moved_record_) r = key->previous(&probe);
+  bof_ = r == 0;
 }
 
 void RecordFile::add() {
   rt_.clear_error();
   rt_.check_break();
   ensure_open("FILE SYSTEM ERROR IN ADD");
-  std::vector<std::vector<std::uint8_t>> values(decl_.keys.size());
+  build_values();
+  const std::vector<std::vector<std::uint8_t>>& values = new_values_;
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
-    values[k] = make_key_value(decl_.keys[k], record_.data());
     KeyFile* key = this->key(k);
     const KeyDeclaration& kd = decl_.keys[k];
     // The duplicate and null rules are the key file's own (its header's attribute byte).
     if (key == nullptr || kd.is_index() || key->header().duplicates()) continue;
     if (key->takes(values[k]) && key->contains(values[k])) {
-      rt_.set_error(kDuplicateKey);
+      rt_.set_error(err::kCreatesDuplicateKey);
       return;
     }
   }
@@ -632,7 +633,7 @@ void RecordFile::add() {
   data_.stamp_change();
   data_.write_header();
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
-    current_values_[k] = values[k];
+    set_current_value(k, values[k]);
     KeyFile* key = this->key(k);
     if (key == nullptr || decl_.keys[k].is_index()) continue;
     key->insert(values[k], n);
@@ -645,19 +646,20 @@ void RecordFile::put() {
   rt_.clear_error();
   rt_.check_break();
   if (!is_open() || !has_current_ || (current_status_ & kSlotHeld) != 0) {
-    rt_.set_error(kRecordNotAvailable);
+    rt_.set_error(err::kRecordNotAvailable);
     return;
   }
-  std::vector<std::vector<std::uint8_t>> values(decl_.keys.size());
-  std::vector<bool> changed(decl_.keys.size(), false);
+  build_values();
+  const std::vector<std::vector<std::uint8_t>>& values = new_values_;
+  std::vector<bool>& changed = changed_;
+  changed.assign(decl_.keys.size(), false);
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
-    values[k] = make_key_value(decl_.keys[k], record_.data());
     const KeyDeclaration& kd = decl_.keys[k];
     KeyFile* key = this->key(k);
-    if (key == nullptr || kd.is_index() || values[k] == current_values_[k]) continue;
+    if (key == nullptr || kd.is_index() || values[k] == current_value(k)) continue;
     changed[k] = true;
     if (!key->header().duplicates() && key->takes(values[k]) && key->contains(values[k])) {
-      rt_.set_error(kDuplicateKey);
+      rt_.set_error(err::kCreatesDuplicateKey);
       return;
     }
   }
@@ -668,11 +670,15 @@ void RecordFile::put() {
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
     if (!changed[k]) continue;
     KeyFile* key = this->key(k);
-    // A position on the old entry stays where it was: the key walks on from there.
-    if (sequence_key() == key) sequence_changed = true;
-    key->remove(current_values_[k], current_);
+    // A position on the old entry stays where it was, as after a DELETE; the entry's
+    // new place is stepped over by the next move if it lies right beside the old one.
+    if (sequence_key() == key) {
+      sequence_changed = true;
+      if (key_position_.valid() && key_position_.record == current_) moved_record_ = current_;
+    }
+    key->remove(current_value(k), current_);
     key->insert(values[k], current_);
-    current_values_[k] = values[k];
+    set_current_value(k, values[k]);
   }
   if (sequence_changed) set_key_flags_after_change();
   data_.commit();
@@ -682,7 +688,7 @@ void RecordFile::delete_() {
   rt_.clear_error();
   rt_.check_break();
   if (!is_open() || !has_current_ || (current_status_ & (kSlotDeleted | kSlotHeld)) != 0) {
-    rt_.set_error(kRecordNotAvailable);
+    rt_.set_error(err::kRecordNotAvailable);
     return;
   }
   data_.free_slot(current_, current_status_);
@@ -691,7 +697,7 @@ void RecordFile::delete_() {
     if (key == nullptr || decl_.keys[k].is_index()) continue;
     // A position on this entry stays where it was: the next NEXT reads the entry that
     // followed it and the next PREVIOUS the one that preceded it.
-    key->remove(current_values_[k], current_);
+    key->remove(current_value(k), current_);
   }
   has_current_ = false;
   current_status_ = 0;
@@ -745,12 +751,26 @@ void RecordFile::free_buffer() {
 void RecordFile::pack() {
   rt_.clear_error();
   rt_.check_break();
+  // A data file missing beside the complete ".T00" of an interrupted PACK is put back
+  // first: the records are all in it.
+  if (std::string full;
+      !is_open() && make_full_file_name(rt_.drives(), decl_.name.current(), &full)) {
+    restore_leftover_pack(rt_.drives(), full, decl_.slot_length());
+  }
   ensure_open("ERROR IN PACK", /*with_keys=*/false);
   for (auto& k : keys_) {
     if (k) k->close();
     k.reset();
   }
   data_.compact();
+  build_keys();
+}
+
+void RecordFile::build_keys() {
+  for (auto& k : keys_) {
+    if (k) k->close();
+    k.reset();
+  }
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
     const KeyDeclaration& kd = decl_.keys[k];
     if (kd.is_index()) continue;
@@ -761,6 +781,7 @@ void RecordFile::pack() {
                    [this](std::uint16_t code, std::string_view text) { stop(code, text); });
     std::unique_ptr<KeyFile> key = new_key_file();
     if (Status s = key->open(path, kd); !s) stop(s.code(), "ERROR IN BUILD");
+    key->commit();
     keys_[k] = std::move(key);
   }
   // Indexes that were built before keep their files.
@@ -775,11 +796,23 @@ void RecordFile::pack() {
   reset_position_state();
 }
 
+void RecordFile::append_records(const std::uint8_t* records, std::uint32_t count) {
+  has_current_ = false;
+  data_.append_slots(records, count);
+}
+
+void RecordFile::finish_append() {
+  data_.stamp_change();
+  data_.write_header();
+  data_.commit();
+  build_keys();
+}
+
 void RecordFile::remove() {
   rt_.clear_error();
   rt_.check_break();
   if (is_open()) {
-    rt_.set_error(kFileAlreadyOpen);
+    rt_.set_error(err::kFileAlreadyOpen);
     return;
   }
   std::string full;
@@ -797,7 +830,7 @@ void RecordFile::remove() {
         sibling_file_name(full, key_file_extension(static_cast<int>(k + 1), kd.is_index()));
     int err = rt_.drives().remove(path);
     // An index that was never built has no file to delete.
-    if (err == 2 && kd.is_index()) continue;
+    if (err == err::kFileNotFound && kd.is_index()) continue;
     if (err != 0) {
       rt_.set_error(static_cast<std::uint16_t>(err));
       return;

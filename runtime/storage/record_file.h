@@ -3,8 +3,6 @@
 // its data file and its key files, and the statements the program runs on it: open,
 // create, close, set (three forms), next, previous, skip, eof, bof, get (by number and
 // by key), add, put, delete_, pointer, records, buffer, free_buffer, pack and remove.
-// Storage holds every declared file of a run, refuses a second open of a path that is
-// open already, and closes every open file when the program ends.
 //
 // Every statement but eof, bof and pointer sets the error code to 0 when it starts. A
 // statement that fails in ordinary use sets the error code and returns, leaving the
@@ -108,9 +106,17 @@ class RecordFile {
   KeyFile* key(std::size_t k);
   DataFile& data_file() { return data_; }
   // OPEN's procedure without posting anything: the result, the file closed on failure.
-  Status open_file(bool with_keys);
+  // mode kRead opens the data and key files for reading only (tools that only read).
+  Status open_file(bool with_keys, OpenMode mode = OpenMode::kReadWrite);
   // Closes data and key files; the first failing close's DOS error.
   Status close_file();
+  // The bulk load (tallyutil import): append_records writes count records as new slots
+  // (DataFile::append_slots) and touches no key; finish_append then writes the header,
+  // commits the data file and builds every ordinary key afresh as PACK does. Until
+  // finish_append the files on disk are those before the load plus slots the header
+  // does not count, which PACK drops. REQUIRES: open.
+  void append_records(const std::uint8_t* records, std::uint32_t count);
+  void finish_append();
 
  private:
   friend class Storage;
@@ -124,6 +130,18 @@ class RecordFile {
   // Opens the file when it is closed; a failure stops the program with the text.
   void ensure_open(const char* stop_text, bool with_keys = true);
   void take_key_values();
+  // PACK's key part: builds every ordinary key from the data file, opens and commits it;
+  // indexes keep their files. There is no position afterwards.
+  void build_keys();
+  // Key k's current value: the one taken when the record was read (built on first use),
+  // added or put, or the value SET searched for.
+  const std::vector<std::uint8_t>& current_value(std::size_t k);
+  void set_current_value(std::size_t k, const std::vector<std::uint8_t>& value);
+  // Builds every key's value from the record buffer into new_values_.
+  void build_values();
+  // After a PUT moved the position's entry: steps over that entry when a move from the
+  // position reaches it (r), so the move goes on as after a DELETE.
+  std::uint32_t step_over_moved(KeyFile* key, std::uint32_t r, bool forward);
   void reset_position_state();
   // Reads slot n as the current record; false (buffer untouched) for a deleted slot.
   // read_ahead: NEXT in file order, which fills the read-ahead buffer.
@@ -147,8 +165,13 @@ class RecordFile {
   std::vector<std::uint8_t> record_;
   DataFile data_;
   std::vector<std::unique_ptr<KeyFile>> keys_;  // one per declared key; null if not open
-  // The key value of the current record for every key (taken at read, add and put).
+  // The key value of the current record for every key (taken at read, add and put);
+  // after a read a value is built from read_record_ only when needed.
   std::vector<std::vector<std::uint8_t>> current_values_;
+  std::vector<bool> value_from_read_;
+  std::vector<std::uint8_t> read_record_;              // the record as last read
+  std::vector<std::vector<std::uint8_t>> new_values_;  // ADD's and PUT's values
+  std::vector<bool> changed_;                          // PUT's changed keys
 
   bool has_current_ = false;
   std::uint32_t current_ = 0;
@@ -158,43 +181,12 @@ class RecordFile {
   std::size_t sequence_key_ = 0;
   std::uint32_t file_position_ = 0;  // file order: a slot number
   KeyPosition key_position_;         // key order: an entry of the sequence key
+  std::uint32_t moved_record_ = 0;   // the position's record, moved by PUT; 0 if none
   bool at_end_ = false;
   bool stay_forward_ = false;
   bool stay_back_ = false;
   bool eof_ = true;
   bool bof_ = true;
-};
-
-class Storage {
- public:
-  // Adds "close every open file" to the run time's exit list when the first file
-  // opens.
-  explicit Storage(Runtime& rt);
-  Storage(const Storage&) = delete;
-  Storage& operator=(const Storage&) = delete;
-  ~Storage();
-
-  Runtime& runtime() { return rt_; }
-  // A declared file; the reference stays valid as long as the Storage.
-  // REQUIRES: validate_declaration(decl) is ok.
-  RecordFile& declare(FileDeclaration decl);
-  // Closes every open file as CLOSE does (the exit list's step).
-  void close_all();
-  // True when a file of this run has path open as its data or key file.
-  bool path_in_use(const std::string& path, const RecordFile* except) const;
-  // The free memory that BUFFER's fraction refers to, in bytes.
-  static constexpr std::uint32_t kBufferMemory = 16u << 20;
-  // The key build's sort area and merge width (tests make the area small to force runs).
-  KeyBuildOptions key_build_options;
-
- private:
-  friend class RecordFile;
-  void note_opened();
-
-  Runtime& rt_;
-  std::vector<std::unique_ptr<RecordFile>> files_;
-  bool exit_step_added_ = false;
-  std::shared_ptr<Storage*> alive_;
 };
 
 }  // namespace tw

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <set>
@@ -14,37 +15,18 @@
 #include "runtime/storage/file_name.h"
 #include "runtime/storage/key_file_checker.h"
 #include "runtime/storage/record_file_testing.h"
+#include "runtime/storage/test_declarations.h"
 
 namespace tw {
 namespace {
 
-// A small register-like file: NAME STRING(8) at 0, NUMBER SHORT at 8, DATE LONG at 10.
-// NUMBER_KEY (unique, nulls left out) on NUMBER; DATE_KEY (duplicates, nulls stored) on
-// DATE and NUMBER; NAME_KEY (duplicates, upper-cased) on NAME.
-constexpr std::uint16_t kLength = 14;
-constexpr std::size_t kNumberKey = 0, kDateKey = 1, kNameKey = 2;
+using testing::kDateKey;
+using testing::kNameKey;
+using testing::kNumberKey;
+constexpr std::uint16_t kLength = testing::kSmallLength;
 
 FileDeclaration test_declaration(std::string name = "TEST.DAT") {
-  FileDeclaration d;
-  d.prefix = "TST";
-  d.attributes = kFileCreate | kFileReclaim;
-  d.record_length = kLength;
-  auto field = [](const char* n, FieldType t, std::uint16_t off, std::uint16_t len) {
-    FieldDeclaration f;
-    f.name = n;
-    f.type = t;
-    f.offset = off;
-    f.length = len;
-    return f;
-  };
-  d.fields = {field("TST:NAME", FieldType::kString, 0, 8),
-              field("TST:NUMBER", FieldType::kShort, 8, 2),
-              field("TST:DATE", FieldType::kLong, 10, 4)};
-  d.keys = {make_key(d.fields, "TST:NUMBER_KEY", 0x00, {2}),
-            make_key(d.fields, "TST:DATE_KEY", kKeyDuplicates | kKeyStoreNulls, {3, 2}),
-            make_key(d.fields, "TST:NAME_KEY", kKeyDuplicates | kKeyUpperCase, {1})};
-  d.name.constant = std::move(name);
-  return d;
+  return testing::small_test_declaration(std::move(name));
 }
 
 struct Row {
@@ -436,6 +418,123 @@ TEST_F(RecordFileTest, PutThatMovesTheEntryLeavesThePositionBetweenItsNeighbours
   }
 }
 
+// The position after a PUT that moves the current entry follows the removal as after a
+// DELETE: the next NEXT reads the entry that followed it, the next PREVIOUS the one
+// that preceded it, whether the entry landed right beside its old place or far away.
+TEST_F(RecordFileTest, PutThatMovesTheEntryNextToItsOldPlaceIsNotReadAgain) {
+  struct Case {
+    const char* label;
+    const char* moved;
+    std::int32_t new_date;
+    const char* next_reads;      // "" when NEXT finds nothing (33, EOF)
+    const char* previous_reads;  // "" when PREVIOUS finds nothing (33, BOF)
+  };
+  const Case cases[] = {
+      {"just after", "c", 35, "d", "b"},      {"just before", "c", 25, "d", "b"},
+      {"far after", "b", 45, "c", "a"},       {"far before", "d", 5, "e", "c"},
+      {"last, just after", "e", 55, "", "d"}, {"first, just before", "a", 5, "b", ""},
+  };
+  for (const Case& c : cases) {
+    for (bool forward : {true, false}) {
+      SCOPED_TRACE(std::string(c.label) + (forward ? ", NEXT" : ", PREVIOUS"));
+      f_.close();
+      create_with({{"a", 1, 10}, {"b", 2, 20}, {"c", 3, 30}, {"d", 4, 40}, {"e", 5, 50}});
+      f_.set(kDateKey);
+      do {
+        f_.next();
+        ASSERT_EQ(code(), 0);
+      } while (name() != c.moved);
+      le::put32(f_.record() + 10, static_cast<std::uint32_t>(c.new_date));
+      f_.put();
+      ASSERT_EQ(code(), 0);
+      const std::string want = forward ? c.next_reads : c.previous_reads;
+      EXPECT_EQ(forward ? f_.eof() : f_.bof(), want.empty() ? 1 : 0);
+      forward ? f_.next() : f_.previous();
+      if (want.empty()) {
+        EXPECT_EQ(code(), 33);
+      } else {
+        EXPECT_EQ(code(), 0);
+        EXPECT_EQ(name(), want);
+      }
+    }
+  }
+}
+
+TEST_F(RecordFileTest, SkipInFileOrderStepsOverDeletedSlots) {
+  create_with({{"a", 1, 10}, {"b", 2, 20}, {"c", 3, 30}, {"d", 4, 40}, {"e", 5, 50}});
+  for (std::uint32_t n : {1u, 3u, 5u}) {
+    f_.get(n);
+    f_.delete_();
+    ASSERT_EQ(code(), 0);
+  }
+  // Live slots 2 (b) and 4 (d) only.
+  struct Case {
+    std::int32_t n;
+    bool then_next;
+    const char* reads;  // what the following NEXT / PREVIOUS reads
+    int eof, bof;
+  };
+  const Case cases[] = {
+      {1, true, "d", 0, 1},    // from at-end, the first live slot counts as the step
+      {2, false, "b", 1, 0},   // over deleted slot 3 to the last live slot
+      {3, true, "b", 1, 0},    // beyond the end: at-end, NEXT starts from the first
+      {0, false, "b", 1, 0},   // from at-end, 0 goes to the last live slot
+      {-1, true, "d", 0, 1},   // from the last live slot back over slot 3
+      {-2, false, "d", 0, 1},  // before the first: at-end, PREVIOUS starts from the last
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    f_.set();
+    f_.skip(c.n);
+    EXPECT_EQ(f_.eof(), c.eof);
+    EXPECT_EQ(f_.bof(), c.bof);
+    c.then_next ? f_.next() : f_.previous();
+    EXPECT_EQ(code(), 0);
+    EXPECT_EQ(name(), c.reads);
+  }
+}
+
+TEST_F(RecordFileTest, PutAndDeleteOfAHeldRecordReturn33) {
+  create_with({{"a", 1, 10}, {"b", 2, 20}});
+  const std::uint64_t at = f_.data_file().slot_position(2);
+  f_.close();
+  std::vector<std::uint8_t> bytes = run_.read_host("TEST.DAT");
+  bytes[at] |= kSlotHeld;
+  run_.write_host("TEST.DAT", bytes);
+  f_.open();
+  ASSERT_EQ(code(), 0);
+  f_.get(2);
+  ASSERT_EQ(code(), 0);
+  fill({"zed", 9, 90});
+  f_.put();
+  EXPECT_EQ(code(), 33);
+  f_.delete_();
+  EXPECT_EQ(code(), 33);
+  f_.close();
+  EXPECT_EQ(run_.read_host("TEST.DAT"), bytes);  // nothing was written
+}
+
+// A reused slot has a lower record number than the entries already in the key: among
+// equal values it comes first, because equal values are ordered by record number.
+TEST_F(RecordFileTest, EqualValuesInAReusedSlotComeInRecordNumberOrder) {
+  create_with({{"yan", 1, 10}, {"xia", 2, 20}, {"xia", 3, 30}});
+  f_.get(1);
+  f_.delete_();
+  add({"Xia", 4, 40});  // takes slot 1 again
+  ASSERT_EQ(f_.pointer(), 1u);
+  f_.set(kNameKey);
+  std::vector<std::uint32_t> records;
+  std::vector<std::int16_t> numbers;
+  while (!f_.eof()) {
+    f_.next();
+    ASSERT_EQ(code(), 0);
+    records.push_back(f_.pointer());
+    numbers.push_back(number());
+  }
+  EXPECT_EQ(records, (std::vector<std::uint32_t>{1, 2, 3}));
+  EXPECT_EQ(numbers, (std::vector<std::int16_t>{4, 2, 3}));
+}
+
 TEST_F(RecordFileTest, BufferedReadsInFileOrder) {
   f_.create();
   for (int i = 1; i <= 50; ++i) add({"r" + std::to_string(i), static_cast<std::int16_t>(i), i});
@@ -499,6 +598,59 @@ TEST_F(RecordFileTest, PackRenumbersSlotsAndKeys) {
   EXPECT_EQ(pointers, std::vector<std::uint32_t>({2, 1, 3}));
 }
 
+// At every step of a PACK the data file is on disk and whole: the compacted file is
+// put in its place in one step, never after deleting it.
+TEST_F(RecordFileTest, PackNeverLeavesTheFileWithoutAWholeDataFile) {
+  create_with(kFive);
+  f_.get(2);
+  f_.delete_();
+  f_.close();
+  int steps = 0;
+  std::vector<std::string> gaps;
+  run_.platform.drives().watch_changes([&] {
+    ++steps;
+    const std::vector<std::uint8_t> bytes = run_.read_host("TEST.DAT");
+    DataFileHeader h;
+    if (!DataFileHeader::decode(bytes.data(), bytes.size(), &h)) {
+      gaps.push_back("no data file at step " + std::to_string(steps));
+    } else if (bytes.size() != h.data_offset + std::size_t{h.slot_count} * h.slot_length) {
+      gaps.push_back("a data file of the wrong length at step " + std::to_string(steps));
+    }
+  });
+  f_.pack();
+  run_.platform.drives().watch_changes({});
+  EXPECT_EQ(code(), 0);
+  EXPECT_GT(steps, 0);
+  EXPECT_EQ(gaps, std::vector<std::string>{});
+  EXPECT_EQ(f_.data_file().header().slot_count, 4u);
+  EXPECT_FALSE(run_.exists("TEST.T00"));
+}
+
+// A complete ".T00" beside a missing data file (a PACK that ended between the two
+// steps of the old way of replacing) is put back by PACK; a short one is left alone.
+TEST_F(RecordFileTest, PackPutsBackTheDataFileOfAnInterruptedPack) {
+  create_with(kFive);
+  f_.close();
+  const std::vector<std::uint8_t> whole = run_.read_host("TEST.DAT");
+  ASSERT_EQ(std::rename(run_.host("TEST.DAT").c_str(), run_.host("TEST.T00").c_str()), 0);
+  f_.open();
+  EXPECT_EQ(code(), 2);
+  f_.pack();
+  EXPECT_EQ(code(), 0);
+  EXPECT_FALSE(run_.exists("TEST.T00"));
+  f_.set(kNumberKey);
+  EXPECT_EQ(walk_forward(), Names({"amy", "bob", "cat", "eve"}));  // dan has number 0
+  f_.close();
+
+  std::vector<std::uint8_t> cut(whole.begin(), whole.end() - 1);
+  ASSERT_EQ(std::remove(run_.host("TEST.DAT").c_str()), 0);
+  run_.write_host("TEST.T00", cut);
+  testing::StorageRun::Stop stop = run_.stop_of([&] { f_.pack(); });
+  EXPECT_TRUE(stop.stopped);
+  EXPECT_EQ(stop.code, 2);
+  EXPECT_EQ(run_.read_host("TEST.T00"), cut);
+}
+
 TEST_F(RecordFileTest, PackWithASmallSortAreaBuildsSoundKeys) {
   run_.storage.key_build_options.sort_area_bytes = 64 * 18;  // 64 entries of the date key
   f_.create();
@@ -552,6 +704,35 @@ TEST_F(RecordFileTest, StatementsThatOpenOnTheirOwnStopWhenThatFails) {
   }
 }
 
+// An ADD that the disk has room for only part of leaves the file as it was: the part
+// of the slot that was written is cut off again, and the halt text names the cause
+// instead of the DOS error of an earlier call.
+TEST(RecordFileFaults, AnAddOnAFullDiskLeavesTheFileAsItWas) {
+  testing::StorageRun run;
+  RecordFile& f = run.storage.declare(test_declaration());
+  run.rt.drives().remove("C:\\MISSING.DAT");  // an earlier call that failed with 2
+  f.create();
+  std::fill_n(f.record(), 8, 'x');
+  le::put16(f.record() + 8, 1);
+  f.add();
+  ASSERT_EQ(run.rt.error_code(), 0);
+  const std::vector<std::uint8_t> before = run.read_host("TEST.DAT");
+  le::put16(f.record() + 8, 2);
+  run.platform.drives().set_space_left(7);  // a part of the 19-byte slot
+  testing::StorageRun::Stop stop = run.stop_of([&] { f.add(); });
+  run.platform.drives().set_space_left(-1);
+  EXPECT_TRUE(stop.stopped);
+  EXPECT_EQ(run.read_host("TEST.DAT"), before);
+  // The disk is too full for the dump file: the halt window has the text.
+  std::string text;
+  for (const auto& row : run.rt.halt_window().area()) text += std::string(row.begin(), row.end());
+  EXPECT_NE(text.find("C:\\TEST.DAT: DISK FULL"), std::string::npos) << text;
+  EXPECT_NE(text.find("ERROR CODE:36 INVALID DATA FILE"), std::string::npos) << text;
+  EXPECT_NE(text.find("DOS ERROR :0 "), std::string::npos) << text;
+  DataFileCheck check = check_data_file(run.platform.drives(), "C:\\TEST.DAT", f.declaration());
+  EXPECT_TRUE(check.ok()) << check.findings.front().text;
+}
+
 // A failing disk during a statement stops the program with the data file's path.
 TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
   struct Case {
@@ -559,9 +740,11 @@ TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
     DiskOp op;
     int err;
     std::function<void(RecordFile&)> statement;
+    const char* text = "C:\\TEST.DAT";
   };
   const Case cases[] = {
-      {"full disk during ADD", DiskOp::kWrite, ENOSPC, [](RecordFile& f) { f.add(); }},
+      {"full disk during ADD", DiskOp::kWrite, ENOSPC, [](RecordFile& f) { f.add(); },
+       "C:\\TEST.DAT: DISK FULL"},
       {"commit after ADD", DiskOp::kCommit, EIO, [](RecordFile& f) { f.add(); }},
       {"read during GET", DiskOp::kRead, EIO, [](RecordFile& f) { f.get(1); }},
       {"seek during NEXT", DiskOp::kSeek, EIO,
@@ -570,6 +753,12 @@ TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
          f.next();
        }},
       {"write during DELETE", DiskOp::kWrite, ENOSPC,
+       [](RecordFile& f) {
+         f.get(1);
+         f.delete_();
+       },
+       "C:\\TEST.DAT: DISK FULL"},
+      {"failing write during DELETE", DiskOp::kWrite, EIO,
        [](RecordFile& f) {
          f.get(1);
          f.delete_();
@@ -592,7 +781,7 @@ TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
     EXPECT_GT(run.platform.drives().calls(c.op), before);
     EXPECT_TRUE(stop.stopped);
     EXPECT_EQ(stop.code, 36);
-    EXPECT_EQ(stop.text, "C:\\TEST.DAT");
+    EXPECT_EQ(stop.text, c.text);
   }
 }
 

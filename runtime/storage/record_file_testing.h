@@ -10,7 +10,7 @@
 
 #include "platform/memory_platform.h"
 #include "runtime/core/runtime.h"
-#include "runtime/storage/record_file.h"
+#include "runtime/storage/storage.h"
 
 namespace tw::testing {
 

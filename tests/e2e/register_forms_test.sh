@@ -4,14 +4,8 @@
 # every balance count from 0; Alt+C, Alt+D, Alt+W and Alt+S add a check, a deposit, a
 # withdrawal and a service charge; the reconcile window agrees with the exported file.
 #
-# Needs UPDATE_CHECK and UPDATE_DEP, UPDATE_WITH, UPDATE_SERV (the entry forms). Until
-# they are in the program this test reports itself skipped (exit 77); set
-# TALLYWICK_E2E_FORMS=1 to run it.
-#
 # Usage: register_forms_test.sh BUILD_DIR
 set -euo pipefail
-
-[[ "${TALLYWICK_E2E_FORMS:-0}" == 1 ]] || { echo "SKIP: set TALLYWICK_E2E_FORMS=1 once the entry forms are built"; exit 77; }
 
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib.sh"
@@ -51,10 +45,10 @@ send Enter          # amount
 send Enter          # remark
 send Enter          # saved
 wait_for 5 pane_lacks "Check Number:" || fail "the check form did not close"
-expect_row 6 3 "01002  2/15/90"
-expect_page 45 1
+wait_for 5 pane_matches "^║ 01002  2/15/90 Payee 2 " || fail "the changed check did not move"
+expect_bar 1
 expect_row 7 68 "$(balance_after 45)"
-expect_row 5 1 "╠"
+expect_row 8 3 "01046  2/15/90"
 
 # 2. Delete the opening deposit: every balance counts from 0.
 send C-PPage
@@ -75,8 +69,7 @@ send "Grocer" Enter
 send "12.34" Enter
 send "food" Enter
 send Enter            # saved; the form waits for the next check
-send Escape
-send Escape
+send Escape           # back to the first field: the form returns
 wait_for 5 pane_lacks "Check Number:" || fail "the check form did not close"
 for key in M-d M-w M-s; do
   send "$key"

@@ -103,8 +103,12 @@ entry_date() { date -u -d "1990-01-01 +$(($1 - 1)) days" +%m/%d/%y | sed 's/^0/ 
 # expect_page FIRST BAR: the page starts with entry FIRST and the bar is on row BAR.
 expect_page() {
   wait_for 5 page_starts_with "$1" || fail "the page does not start with entry $1"
-  local row=$((6 + 2 * ($2 - 1))) line
+  expect_bar "$2"
+}
+# expect_bar BAR: the bar (black on light grey) is on page row BAR.
+expect_bar() {
+  local row=$((6 + 2 * ($1 - 1))) line
   line=$(tm capture-pane -p -e -t tw | sed -n "${row}p")
-  grep -qF $'\e[30m\e[47m' <<<"$line" || fail "the bar is not on row $2"
+  grep -qF $'\e[30m\e[47m' <<<"$line" || fail "the bar is not on row $1"
 }
 page_starts_with() { [[ "$(pane_cut 6 9 8)" == "$(entry_date "$1")" ]]; }

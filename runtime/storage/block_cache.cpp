@@ -1,0 +1,71 @@
+#include "runtime/storage/block_cache.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tw {
+
+BlockCache::BlockCache(std::size_t max_blocks, Loader load)
+    : max_blocks_(std::max<std::size_t>(1, max_blocks)), load_(std::move(load)) {}
+
+BlockCache::Block* BlockCache::block(std::uint64_t number) {
+  if (number < blocks_.size() && blocks_[number]) return blocks_[number].get();
+  if (number >= blocks_.size()) blocks_.resize(number + 1);
+  std::unique_ptr<Block> fresh;
+  if (held_.size() < max_blocks_) {
+    fresh = std::make_unique<Block>();
+    held_.push_back(number);
+  } else {
+    fresh = std::move(blocks_[held_[oldest_]]);
+    held_[oldest_] = number;
+    oldest_ = (oldest_ + 1) % held_.size();
+  }
+  fresh->valid = load_(number * kBlockSize, fresh->bytes, kBlockSize);
+  blocks_[number] = std::move(fresh);
+  return blocks_[number].get();
+}
+
+std::size_t BlockCache::read(std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+  std::size_t copied = 0;
+  while (copied < size) {
+    const std::uint64_t at = offset + copied;
+    const Block* b = block(at / kBlockSize);
+    const std::size_t in_block = static_cast<std::size_t>(at % kBlockSize);
+    if (in_block >= b->valid) break;  // the file ends here
+    const std::size_t n = std::min(size - copied, b->valid - in_block);
+    std::memcpy(out + copied, b->bytes + in_block, n);
+    copied += n;
+    if (b->valid < kBlockSize && in_block + n == b->valid) break;
+  }
+  return copied;
+}
+
+void BlockCache::wrote(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const std::uint64_t at = offset + done;
+    const std::uint64_t number = at / kBlockSize;
+    const std::size_t in_block = static_cast<std::size_t>(at % kBlockSize);
+    const std::size_t n = std::min(size - done, kBlockSize - in_block);
+    if (number < blocks_.size() && blocks_[number]) {
+      Block& b = *blocks_[number];
+      if (in_block <= b.valid) {
+        std::memcpy(b.bytes + in_block, bytes + done, n);
+        b.valid = std::max(b.valid, in_block + n);
+      } else {
+        // A write beyond the held end leaves a gap the block knows nothing of: the
+        // file, which has the write already, is read again.
+        b.valid = load_(number * kBlockSize, b.bytes, kBlockSize);
+      }
+    }
+    done += n;
+  }
+}
+
+void BlockCache::clear() {
+  blocks_.clear();
+  held_.clear();
+  oldest_ = 0;
+}
+
+}  // namespace tw

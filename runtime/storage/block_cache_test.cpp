@@ -1,0 +1,73 @@
+#include "runtime/storage/block_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace tw {
+namespace {
+
+// A "file" in memory that the cache loads from; every write goes to it first and is
+// then reported to the cache, as the data file does.
+struct MemoryFile {
+  std::vector<std::uint8_t> bytes;
+  int loads = 0;
+  BlockCache::Loader loader() {
+    return [this](std::uint64_t offset, std::uint8_t* out, std::size_t size) -> std::size_t {
+      ++loads;
+      if (offset >= bytes.size()) return 0;
+      const std::size_t n = std::min<std::size_t>(size, bytes.size() - offset);
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, out);
+      return n;
+    };
+  }
+  void write(BlockCache& cache, std::uint64_t offset, const std::vector<std::uint8_t>& data) {
+    if (bytes.size() < offset + data.size()) bytes.resize(offset + data.size());
+    std::copy(data.begin(), data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    cache.wrote(offset, data.data(), data.size());
+  }
+};
+
+TEST(BlockCacheTest, ReadsAcrossBlocksStopAtTheEndAndComeFromMemoryAgain) {
+  MemoryFile file;
+  file.bytes.resize(BlockCache::kBlockSize + 100);
+  for (std::size_t i = 0; i < file.bytes.size(); ++i) file.bytes[i] = static_cast<std::uint8_t>(i);
+  BlockCache cache(4, file.loader());
+  std::vector<std::uint8_t> out(300);
+  // 50 bytes before the block boundary and 250 after it, of which only 100 exist.
+  EXPECT_EQ(cache.read(BlockCache::kBlockSize - 50, out.data(), out.size()), 150u);
+  EXPECT_EQ(out[0], static_cast<std::uint8_t>(BlockCache::kBlockSize - 50));
+  EXPECT_EQ(out[149], static_cast<std::uint8_t>(BlockCache::kBlockSize + 99));
+  const int loads = file.loads;
+  EXPECT_EQ(cache.read(10, out.data(), 20), 20u);
+  EXPECT_EQ(file.loads, loads);
+  EXPECT_EQ(cache.read(file.bytes.size(), out.data(), 1), 0u);
+}
+
+// Random appends, rewrites and reads through a cache of two blocks: every read equals
+// the file, whether the block was held, given way or loaded short at the end.
+TEST(BlockCacheTest, WritesKeepTheCopiesEqualToTheFile) {
+  MemoryFile file;
+  BlockCache cache(2, file.loader());
+  std::mt19937 rng(20);
+  for (int step = 0; step < 3000; ++step) {
+    const std::size_t size = 1 + rng() % 300;
+    std::vector<std::uint8_t> data(size);
+    for (auto& b : data) b = static_cast<std::uint8_t>(rng());
+    const bool append = file.bytes.empty() || rng() % 3 == 0;
+    const std::uint64_t offset = append ? file.bytes.size() : rng() % file.bytes.size();
+    file.write(cache, offset, data);
+    const std::uint64_t at = rng() % file.bytes.size();
+    const std::size_t want = 1 + rng() % 400;
+    std::vector<std::uint8_t> out(want);
+    const std::size_t got = cache.read(at, out.data(), want);
+    ASSERT_EQ(got, std::min<std::size_t>(want, file.bytes.size() - at)) << step;
+    ASSERT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(got),
+                           file.bytes.begin() + static_cast<std::ptrdiff_t>(at)))
+        << step;
+  }
+}
+
+}  // namespace
+}  // namespace tw
