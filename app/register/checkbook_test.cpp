@@ -113,6 +113,35 @@ TEST(CheckbookTest, TheClockLeavesTheScreenAndTheWindowsOverItAsTheyWere) {
   }
 }
 
+TEST(CheckbookTest, TheClockLeavesTheEntryFormsOverTheScreenAsTheyWere) {
+  std::vector<ScreenShot> shots[2];
+  for (int ticks = 0; ticks < 2; ++ticks) {
+    AppRig rig;
+    const auto pause = [&] {
+      if (ticks) rig.platform.keys().push_pause(3000);
+    };
+    // The check form for check 101, then the deposit form for a new deposit; each is
+    // left with Esc from its first field.
+    for (std::uint16_t key :
+         std::vector<std::uint16_t>{kKeyDown, kKeyEnter, kKeyEsc, alt_key('D'), kKeyEsc, kKeyEsc}) {
+      pause();
+      rig.keys({key});
+    }
+    rig.run("CHECKBOOK", [](Tallywick& t) {
+      fill(t, 3);
+      t.screen.set_idle_procedure("SHOW_TIME", 1);
+    });
+    for (std::size_t i = 0; i < rig.shot_count(); ++i) shots[ticks].push_back(rig.shot(i));
+  }
+  ASSERT_EQ(shots[0].size(), shots[1].size());
+  ASSERT_GE(shots[0].size(), 5u);
+  EXPECT_NE(rows(shots[1][2]), rows(shots[0][1]));  // the check form is open
+  for (std::size_t i = 0; i < shots[0].size(); ++i) {
+    EXPECT_EQ(rows(shots[1][i]), rows(shots[0][i])) << "key " << i;
+    EXPECT_EQ(attributes(shots[1][i]), attributes(shots[0][i])) << "key " << i;
+  }
+}
+
 TEST(CheckbookTest, ShowsTheRegisterInDateOrderWithItsRunningBalance) {
   AppRig rig;
   rig.keys({kKeyEsc});
