@@ -1,5 +1,6 @@
 #include "app/register/register_procedures.h"
 
+#include "app/register/checkbook.h"
 #include "app/register/remember.h"
 #include "app/register/update_check.h"
 #include "app/register/update_dep.h"
@@ -10,6 +11,7 @@
 namespace tw::app {
 
 void add_register_procedures(Tallywick& t) {
+  CheckbookLocals& checkbook = make_locals<CheckbookLocals>(t);
   UpdateCheckLocals& update_check = make_locals<UpdateCheckLocals>(t);
   update_check.build(t);
   AmountFormLocals& update_dep = make_locals<AmountFormLocals>(t);
@@ -21,6 +23,7 @@ void add_register_procedures(Tallywick& t) {
   RememberLocals& remember = make_locals<RememberLocals>(t);
   UpdateRemLocals& update_rem = make_locals<UpdateRemLocals>(t);
   update_rem.build(t);
+  add_procedure(t, "CHECKBOOK", [&t, &checkbook] { CHECKBOOK(t, checkbook); });
   add_procedure(t, "UPDATE_CHECK", [&t, &update_check] { UPDATE_CHECK(t, update_check); });
   add_procedure(t, "UPDATE_DEP", [&t, &update_dep] { UPDATE_DEP(t, update_dep); });
   add_procedure(t, "UPDATE_WITH", [&t, &update_with] { UPDATE_WITH(t, update_with); });

@@ -9,6 +9,26 @@
 
 namespace tw {
 
+namespace {
+
+// True when every value of the field converts to a double exactly enough to compare as
+// one: the integer types, and decimals of up to 15 digits, without a picture.
+bool numeric_key(const ValueRef& field) {
+  if (field.picture != nullptr) return false;
+  switch (field.type) {
+    case ValueType::kByte:
+    case ValueType::kShort:
+    case ValueType::kLong:
+      return true;
+    case ValueType::kDecimal:
+      return field.digits + field.places <= 15;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 Status MemoryTable::add() { return add(std::numeric_limits<std::int64_t>::max()); }
 
 Status MemoryTable::add(std::int64_t position) {
@@ -76,9 +96,18 @@ void MemoryTable::sort(const ValueRef& field) {
   };
   std::vector<std::size_t> order(count_);
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-    return compare_values(field_of(x), field_of(y)) < 0;
-  });
+  if (numeric_key(field)) {
+    // Each entry's value is read once: compared as numbers, integers and decimals of up
+    // to 15 digits order exactly as the comparison rules order them.
+    std::vector<double> keys(count_);
+    for (std::size_t i = 0; i < count_; ++i) keys[i] = value_to_real(field_of(i));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return keys[x] < keys[y]; });
+  } else {
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+      return compare_values(field_of(x), field_of(y)) < 0;
+    });
+  }
   std::vector<std::uint8_t> sorted(bytes_.size());
   std::size_t new_current = 0;
   for (std::size_t i = 0; i < count_; ++i) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -113,6 +114,57 @@ TEST_F(MemoryTableTest, SortIsStableByOneFieldWithTheComparisonRules) {
   Long outside;
   table.sort(outside);  // not a field of the record: order unchanged
   EXPECT_EQ(names(), "BDEac");
+}
+
+// Many values of every numeric shape, with ties, sorted as a stable sort by
+// compare_values sorts them: numbers read once per entry must order the same way.
+TEST(MemoryTableSortTest, NumericFieldsSortAsTheComparisonRulesOrderThem) {
+  struct Wide {
+    Short NUMBER;
+    Decimal<7, 0> DAY;
+    Decimal<9, 2> MONEY;
+    Decimal<12, 6> WIDE;  // beyond 15 digits: compared value by value
+    Long ID;
+  };
+  Wide rec;
+  MemoryTable table(ValueRef::group(reinterpret_cast<std::uint8_t*>(&rec), sizeof rec));
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range)) - range / 2;
+  };
+  std::vector<Wide> entries;
+  for (int i = 0; i < 500; ++i) {
+    rec.NUMBER = next(40);
+    rec.DAY = next(60);
+    rec.MONEY = next(400) / 8.0;
+    rec.WIDE = next(50) * 1234567.000001;
+    rec.ID = i;
+    entries.push_back(rec);
+    ASSERT_TRUE(table.add().is_ok());
+  }
+  const auto ids = [&table] {
+    std::vector<int> out;
+    for (std::int32_t i = 1; i <= table.count(); ++i) {
+      Wide e;
+      std::memcpy(&e, table.entry(i), sizeof e);
+      out.push_back(e.ID.get());
+    }
+    return out;
+  };
+  const auto check = [&](auto member) {
+    table.sort(rec.*member);
+    std::stable_sort(entries.begin(), entries.end(), [&](const Wide& a, const Wide& b) {
+      return compare_values(a.*member, b.*member) < 0;
+    });
+    std::vector<int> expected;
+    for (const Wide& e : entries) expected.push_back(e.ID.get());
+    EXPECT_EQ(ids(), expected);
+  };
+  check(&Wide::WIDE);
+  check(&Wide::MONEY);
+  check(&Wide::NUMBER);
+  check(&Wide::DAY);
 }
 
 TEST_F(MemoryTableTest, RunningOutOfMemoryIsError8) {

@@ -5,7 +5,7 @@
 # and a deposit of 0.00 added; `tallyutil export` then shows exactly those entries.
 # It reaches the forms through Process Register (CHECKBOOK) with Alt+C and Alt+D.
 #
-# Usage: entry_forms_journey.sh BUILD_DIR
+# Usage: entry_forms_test.sh BUILD_DIR
 set -euo pipefail
 
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)

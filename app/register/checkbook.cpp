@@ -1,0 +1,557 @@
+#include "app/register/checkbook.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/shell/colours.h"
+#include "app/shell/statements.h"
+#include "app/shell/tallywick.h"
+#include "runtime/core/error_table.h"
+#include "runtime/core/key_codes.h"
+#include "runtime/core/string_ops.h"
+#include "runtime/screen/picture_catalogue.h"
+
+namespace tw::app {
+namespace {
+
+// The list area: six entries of two rows from row 6, columns 2 to 79.
+constexpr int kListTop = 6;
+constexpr int kListLeft = 2;
+constexpr int kListHeight = 12;
+constexpr int kListWidth = 78;
+constexpr int kRows = CheckbookLocals::kPageRows;
+
+constexpr std::uint8_t kScreenColour = colour::on(colour::kBrightWhite, colour::kBlue);
+constexpr std::uint8_t kHeading = colour::on(colour::kBlue, colour::kCyan);
+constexpr std::uint8_t kAmountColour = colour::on(colour::kYellow, colour::kBlue);
+constexpr std::uint8_t kBalanceColour = colour::on(colour::kLightRed, colour::kBlue);
+
+// The first screen row of page row n (1 to 6).
+int entry_row(int n) { return kListTop + 2 * (n - 1); }
+
+Element coded_line(int row, std::string_view text) {
+  return Element{.kind = ElementKind::kText,
+                 .flags = kElementHasText | kElementRunLength,
+                 .colour = kScreenColour,
+                 .row = static_cast<std::uint8_t>(row),
+                 .col = 1,
+                 .text = text};
+}
+
+Element colour_cells(int row, int col, int width, std::uint8_t colour) {
+  return Element{.kind = ElementKind::kColourArea,
+                 .colour = colour,
+                 .row = static_cast<std::uint8_t>(row),
+                 .col = static_cast<std::uint8_t>(col),
+                 .height = 1,
+                 .width = static_cast<std::uint8_t>(width)};
+}
+
+// A key name and what it does, on one of the help rows under the list.
+void key_help(ScreenBuilder& b, int row, int key_col, std::string_view key, int text_col,
+              std::string_view text) {
+  b.add(text_element(row, key_col, key, colour::kKeyCap));
+  b.add(text_element(row, text_col, text, kScreenColour));
+}
+
+bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+void clear_reg(Tallywick& t) { t.REG = RegRecord{}; }
+
+}  // namespace
+
+CheckbookLocals::CheckbookLocals() {
+  screen = Screen{.flags = kScreenStored,
+                  .colour = kScreenColour,
+                  .height = 24,
+                  .width = 80,
+                  .row = 1,
+                  .column = 1,
+                  .help_topic = "CHECK02"};
+  ScreenBuilder b(screen);
+  for (int row = 1; row <= 24; ++row) {
+    if (row == 1) {
+      b.add(coded_line(row, frame.top));
+    } else if (row == 24) {
+      b.add(coded_line(row, frame.bottom));
+    } else if (row == 5 || row == 18) {
+      b.add(coded_line(row, frame.cross));
+    } else {
+      b.add(coded_line(row, frame.side));
+    }
+  }
+  // The entry's amount in yellow and its running balance in light red, in every row
+  // of the list: drawing and scrolling keep the cells' colours.
+  for (int n = 1; n <= kRows; ++n) {
+    b.add(colour_cells(entry_row(n), 68, 11, kAmountColour));
+    b.add(colour_cells(entry_row(n) + 1, 68, 11, kBalanceColour));
+  }
+  b.add(text_element(2, 3, "Register:", kScreenColour));
+  file_name = b.add(display_element(2, 13, 54, kScreenColour));
+  b.add_all({text_element(3, 50, "Check", kHeading), text_element(3, 59, "Deposit", kHeading),
+             text_element(4, 3, "Check", kHeading), text_element(4, 11, "Date", kHeading),
+             text_element(4, 28, "Name", kHeading), text_element(4, 45, "T", kHeading),
+             text_element(4, 50, "Amount", kHeading), text_element(4, 60, "Amount", kHeading),
+             text_element(4, 70, "Balance", kHeading)});
+  b.add(text_element(19, 5, "\x18\x19", colour::kKeyCap));
+  key_help(b, 19, 11, "Enter", 17, "to Change");
+  key_help(b, 19, 29, "Alt-X", 35, "to Clear");
+  key_help(b, 19, 52, "Alt-C", 58, "to Add Check");
+  b.add(text_element(20, 4, "PgUp", colour::kKeyCap));
+  key_help(b, 20, 12, "Del", 17, "to Delete");
+  key_help(b, 20, 29, "Alt-G", 35, "to Mark Group");
+  key_help(b, 20, 52, "Alt-D", 58, "to Add Deposit");
+  b.add(text_element(21, 4, "PgDn", colour::kKeyCap));
+  key_help(b, 21, 12, "Esc", 17, "to Return");
+  key_help(b, 21, 29, "Alt-M", 35, "to Mark Item");
+  key_help(b, 21, 52, "Alt-W", 58, "to Add Withdrawal");
+  key_help(b, 22, 4, "Alt-F", 10, "for New Register");
+  key_help(b, 22, 29, "Alt-R", 35, "to Reconcile");
+  key_help(b, 22, 52, "Alt-S", 58, "to Add Service Charge");
+  key_help(b, 23, 4, "Alt-H", 10, "to Remember Check");
+  key_help(b, 23, 29, "Alt-Q", 35, "to Print Checks");
+  key_help(b, 23, 52, "Alt-P", 58, "to Print Register");
+  // An invisible position that catches Esc, then the point list over the six entries.
+  escape_position = b.field({.kind = ElementKind::kEntryField,
+                             .colour = kScreenColour,
+                             .row = kListTop,
+                             .col = kListLeft});
+  const FieldId list_number = b.next_field();
+  b.add({.kind = ElementKind::kRepeat,
+         .row = kListTop,
+         .col = kListLeft,
+         .repeat = 1,
+         .rows = kRows,
+         .cols = 1,
+         .row_step = 2,
+         .index = bar_row,
+         .first_field = list_number,
+         .last_field = list_number,
+         .referring = 1});
+  list = b.field({.kind = ElementKind::kPointList,
+                  .colour = kScreenColour,
+                  .row = kListTop,
+                  .col = kListLeft,
+                  .repeat = 1,
+                  .height = 2,
+                  .width = kListWidth,
+                  .highlight = colour::kKeyCap,
+                  .variable = bar_row});
+}
+
+namespace {
+
+class Checkbook {
+ public:
+  Checkbook(Tallywick& t, CheckbookLocals& c) : t_(t), s_(t.screen), c_(c), table_(c.table) {}
+
+  void run();
+
+ private:
+  // --- The table --------------------------------------------------------------------
+  void build_table(bool last_page = false);
+  void sort_and_recompute();
+  // Adds the entry of the register record at the file's current position (the one a
+  // form just wrote); the view is built again when that record cannot be read or is
+  // in the table already.
+  void add_written_entry();
+  // Reads the entry under the bar and its record; when the record cannot be read, its
+  // error goes to MESSAGE, the table is built again and false is returned.
+  bool read_entry_under_bar();
+  void make_opening_balance();
+  // Calls the deposit form while the table is empty; false when it stays empty.
+  bool ensure_entries();
+
+  // --- The page ---------------------------------------------------------------------
+  void show_file_name();
+  void show_page();
+  void show_last_page();
+  void show_row(int row, std::int32_t position);
+  void blank_list() { s_.blank_area(kListTop, kListLeft, kListHeight, kListWidth); }
+  std::int32_t position_under_bar() const { return c_.first + c_.bar_row.get() - 1; }
+  void keep_bar_on_entries();
+
+  // --- The keys ---------------------------------------------------------------------
+  void on_key(std::uint16_t key);
+  void change_entry(int request);
+  void add_check();
+  void add_entry(const char* form);
+  void toggle_mark();
+  static const char* form_for(int type);
+
+  Tallywick& t_;
+  ScreenEngine& s_;
+  CheckbookLocals& c_;
+  RegisterTable& table_;
+};
+
+void Checkbook::run() {
+  if (blank(t_.CHK.FILE_NAME.view())) {
+    t_.rt.call("SELECT_BOOK");
+    if (blank(t_.CHK.FILE_NAME.view())) {
+      s_.beep();
+      t_.g.MESSAGE = "Select a register";
+      return;
+    }
+  }
+  s_.open_screen(c_.screen);
+  s_.set_cursor(std::nullopt, std::nullopt);
+  show_file_name();
+  c_.first = 1;
+  c_.bar_row = 1;
+  c_.last_fetched = 0;
+  c_.build_when_reached = true;
+  c_.show_last_page = false;
+  for (;;) {
+    s_.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter, alt_key('C'), alt_key('D'), alt_key('F'),
+                       alt_key('G'), alt_key('H'), alt_key('M'), alt_key('P'), alt_key('Q'),
+                       alt_key('R'), alt_key('S'), alt_key('W'), alt_key('X')});
+    const int field = s_.accept_field();
+    t_.g.MESSAGE.clear();
+    const std::uint16_t key = s_.last_key();
+    if (key == kKeyCtrlEsc) break;
+    if (field == c_.escape_position) {
+      if (key == kKeyEsc) break;
+      if (c_.build_when_reached) {
+        c_.build_when_reached = false;
+        build_table();
+      }
+    } else {
+      on_key(key);
+    }
+    if (!ensure_entries()) break;
+    keep_bar_on_entries();
+  }
+  table_.free();
+}
+
+// --- The table ----------------------------------------------------------------------
+
+void Checkbook::build_table(bool last_page) {
+  Decimal<9, 2> accumulator;
+  blank_list();
+  table_.free();
+  RecordFile& reg = t_.reg_file;
+  reg.buffer(0.25);
+  reg.set();
+  for (;;) {
+    reg.next();
+    if (t_.rt.error_code() != err::kNone) break;  // the end, or a closed file
+    table_.take(t_.REG, static_cast<std::int32_t>(reg.pointer()));
+    RegisterTable::apply(accumulator, table_.entry);
+    table_.entry.BALANCE = accumulator;
+    const Status added = table_.add();
+    if (!added) {
+      // The entry stays out of the view; reading goes on.
+      s_.beep();
+      t_.g.MESSAGE = error_message_for(added.code(), {});
+    }
+  }
+  reg.free_buffer();
+  sort_and_recompute();
+  c_.first = 1;
+  if (last_page) {
+    show_last_page();
+  } else {
+    show_page();
+  }
+}
+
+void Checkbook::sort_and_recompute() {
+  const std::int32_t found = table_.sort_and_recompute(c_.last_fetched, t_.g.LAST_CHECK_NO);
+  if (found > 0) c_.first = found;
+}
+
+void Checkbook::add_written_entry() {
+  RecordFile& reg = t_.reg_file;
+  const std::uint32_t number = reg.pointer();
+  const auto record_no = static_cast<std::int32_t>(number);
+  reg.get(number);
+  if (number == 0 || t_.rt.error_code() != err::kNone || table_.find(record_no) != 0) {
+    // The file's position is not on a new record (the form moved it after writing):
+    // only the file itself can say what was added.
+    build_table(true);
+    return;
+  }
+  table_.take(t_.REG, record_no);
+  const Status added = table_.add();
+  if (!added) {
+    s_.beep();
+    t_.g.MESSAGE = error_message_for(added.code(), {});
+    return;
+  }
+  c_.last_fetched = record_no;
+  sort_and_recompute();
+  show_page();
+}
+
+bool Checkbook::read_entry_under_bar() {
+  table_.get(position_under_bar());
+  c_.last_fetched = table_.entry.RECORD_NO.get();
+  t_.reg_file.get(static_cast<std::uint32_t>(c_.last_fetched));
+  if (t_.rt.error_code() == err::kNone) return true;
+  t_.g.MESSAGE = t_.rt.error_message();
+  build_table();
+  return false;
+}
+
+void Checkbook::make_opening_balance() {
+  // On the table as it stood before the clearing: when its first entry is gone, the
+  // balance before the first entry that is left becomes an opening deposit.
+  const std::int32_t n = table_.count();
+  for (std::int32_t i = 1; i <= n; ++i) {
+    table_.get(i);
+    t_.reg_file.get(static_cast<std::uint32_t>(table_.entry.RECORD_NO.get()));
+    if (t_.rt.error_code() != err::kNone) continue;
+    if (i == 1) return;
+    clear_reg(t_);
+    RegRecord& r = t_.REG;
+    r.DATE = table_.entry.DATE.as_long() - 1;
+    r.ACTION_TYPE = static_cast<int>(kDeposit);
+    r.PAYEE = "Deposit";
+    r.REMARK = "System Initial Deposit";
+    r.RECONCILE = "Yes";
+    r.DEPOSIT_AMT = table_.balance_before();
+    t_.reg_file.add();
+    stop_on_error(t_.rt);
+    return;
+  }
+}
+
+bool Checkbook::ensure_entries() {
+  if (table_.count() > 0) return true;
+  // The first entry of a register is its opening deposit.
+  clear_reg(t_);
+  t_.g.REQUEST = 1;
+  t_.rt.call("UPDATE_DEP");
+  if (t_.g.REQUEST.get() == 0) add_written_entry();
+  return table_.count() > 0;
+}
+
+// --- The page -----------------------------------------------------------------------
+
+void Checkbook::show_file_name() {
+  s_.assign_display(c_.file_name.in(c_.screen), t_.CHK.FILE_NAME.view());
+}
+
+void Checkbook::show_page() {
+  const std::int32_t n = table_.count();
+  c_.first = std::max<std::int32_t>(1, std::min<std::int32_t>(c_.first, n - (kRows - 1)));
+  const std::int32_t target = c_.last_fetched;
+  for (int row = 1; row <= kRows && c_.first + row - 1 <= n; ++row) {
+    show_row(row, c_.first + row - 1);
+    if (table_.entry.RECORD_NO.get() == target) c_.bar_row = row;
+  }
+  clear_reg(t_);
+}
+
+void Checkbook::show_last_page() {
+  c_.first = table_.count() - (kRows - 1);
+  show_page();
+  c_.bar_row = kRows;
+}
+
+void Checkbook::show_row(int row, std::int32_t position) {
+  table_.get(position);
+  const RegisterEntry& e = table_.entry;
+  t_.reg_file.get(static_cast<std::uint32_t>(e.RECORD_NO.get()));
+  if (t_.rt.error_code() != err::kNone) clear_reg(t_);
+  const RegRecord& r = t_.REG;
+  const int top = entry_row(row);
+  s_.show_text(top, 3, r.CHECK_NUMBER.text(), &pic_num5zb);
+  s_.show_text(top, 9, r.DATE.text(), &pic_date);
+  s_.show_text(top, 18, r.PAYEE.view().substr(0, 25));
+  s_.show_text(top, 44, r.RECONCILE.view());
+  s_.show_text(top, 48, r.CHECK_AMT.text(), &pic_amount_9);
+  s_.show_text(top, 58, r.DEPOSIT_AMT.text(), &pic_amount_9);
+  s_.show_text(top, 68, e.AMOUNT.text(), &pic_paren_11);
+  s_.show_text(top + 1, 18, r.REMARK.view());
+  s_.show_text(top + 1, 68, e.BALANCE.text(), &pic_paren_11);
+}
+
+void Checkbook::keep_bar_on_entries() {
+  // With fewer entries than rows, a bar sent to the last row stands on the last entry.
+  const std::int32_t in_use = std::min<std::int32_t>(kRows, table_.count() - c_.first + 1);
+  if (in_use >= 1 && c_.bar_row.get() > in_use) c_.bar_row = in_use;
+}
+
+// --- The keys -----------------------------------------------------------------------
+
+const char* Checkbook::form_for(int type) {
+  switch (type) {
+    case kCheck:
+      return "UPDATE_CHECK";
+    case kDeposit:
+      return "UPDATE_DEP";
+    case kWithdrawal:
+      return "UPDATE_WITH";
+    default:
+      return "UPDATE_SERV";
+  }
+}
+
+void Checkbook::on_key(std::uint16_t key) {
+  const std::int32_t n = table_.count();
+  const int bar = c_.bar_row.get();
+  switch (key) {
+    case kKeyUp:
+      if (bar == 1 && c_.first > 1) {
+        s_.scroll_area(kListTop, kListLeft, kListHeight, kListWidth, -2);
+        --c_.first;
+        show_row(1, c_.first);
+        clear_reg(t_);
+      }
+      break;
+    case kKeyDown:
+      if (bar == kRows && c_.first + kRows - 1 < n) {
+        s_.scroll_area(kListTop, kListLeft, kListHeight, kListWidth, 2);
+        ++c_.first;
+        show_row(kRows, c_.first + kRows - 1);
+        clear_reg(t_);
+      }
+      break;
+    case kKeyPgUp:
+      if (c_.first <= 1) {
+        c_.bar_row = 1;
+      } else {
+        c_.first = std::max<std::int32_t>(1, c_.first - kRows);
+        show_page();
+      }
+      break;
+    case kKeyPgDn:
+      if (c_.first >= n - (kRows - 1)) {
+        c_.bar_row = kRows;
+      } else {
+        c_.first = std::min<std::int32_t>(c_.first + kRows, n - (kRows - 1));
+        show_page();
+      }
+      break;
+    case kKeyCtrlPgUp:
+      c_.first = 1;
+      show_page();
+      c_.bar_row = 1;
+      break;
+    case kKeyCtrlPgDn:
+      show_last_page();
+      break;
+    case kKeyEnter:
+      change_entry(2);
+      break;
+    case kKeyDel:
+      change_entry(3);
+      break;
+    case kKeyCtrlEnter:
+      s_.update_fields();
+      s_.select_field(c_.list);
+      break;
+    default:
+      if (key == alt_key('C')) {
+        add_check();
+      } else if (key == alt_key('D')) {
+        add_entry("UPDATE_DEP");
+      } else if (key == alt_key('W')) {
+        add_entry("UPDATE_WITH");
+      } else if (key == alt_key('S')) {
+        add_entry("UPDATE_SERV");
+      } else if (key == alt_key('M')) {
+        toggle_mark();
+      } else if (key == alt_key('R')) {
+        show_reconciliation(t_, c_.reconcile, table_);
+      } else if (key == alt_key('G')) {
+        t_.rt.call("MARK_REG");
+        if (t_.g.REQUEST.get() != 0) build_table();
+        t_.g.REQUEST = 0;
+      } else if (key == alt_key('X')) {
+        t_.rt.call("DELETE_REG");
+        if (t_.g.REQUEST.get() != 0) {
+          make_opening_balance();
+          build_table();
+        }
+      } else if (key == alt_key('H')) {
+        t_.g.REQUEST = 0;
+        t_.rt.call("REMEMBER");
+      } else if (key == alt_key('P')) {
+        t_.rt.call("PRINT_REG");
+      } else if (key == alt_key('Q')) {
+        t_.rt.call("PRINT_FORMAT");
+      } else if (key == alt_key('F')) {
+        t_.rt.call("SELECT_BOOK");
+        show_file_name();
+        build_table();
+      }
+      break;
+  }
+}
+
+void Checkbook::change_entry(int request) {
+  const std::int32_t position = position_under_bar();
+  if (!read_entry_under_bar()) return;
+  const std::int32_t record_no = c_.last_fetched;
+  t_.g.REQUEST = request;
+  t_.rt.call(form_for(table_.entry.TYPE.get()));
+  if (t_.g.REQUEST.get() != 0) return;
+  table_.get(position);
+  table_.erase();
+  if (request == 3) {
+    table_.recompute_from(position, t_.g.LAST_CHECK_NO);
+    blank_list();
+    show_page();
+    return;
+  }
+  table_.take(t_.REG, record_no);
+  const Status added = table_.add();
+  if (!added) {
+    s_.beep();
+    t_.g.MESSAGE = error_message_for(added.code(), {});
+  }
+  c_.last_fetched = record_no;
+  sort_and_recompute();
+  show_page();
+}
+
+void Checkbook::add_check() {
+  clear_reg(t_);
+  s_.update_fields();
+  t_.g.REQUEST = 1;
+  t_.rt.call("UPDATE_CHECK");
+  const int added = t_.g.CHECKS_ADDED.get();
+  if (added == 1) {
+    add_written_entry();
+  } else if (added > 1) {
+    build_table(true);
+  }
+  t_.g.CHECKS_ADDED = 0;
+}
+
+void Checkbook::add_entry(const char* form) {
+  clear_reg(t_);
+  s_.update_fields();
+  t_.g.REQUEST = 1;
+  t_.rt.call(form);
+  if (t_.g.REQUEST.get() == 0) add_written_entry();
+}
+
+void Checkbook::toggle_mark() {
+  if (!read_entry_under_bar()) return;
+  const std::string mark = upper(t_.REG.RECONCILE.view()) == "YES" ? "No" : "Yes";
+  t_.REG.RECONCILE = mark;
+  t_.reg_file.put();
+  if (t_.rt.error_code() != err::kNone) {
+    // The mark is shown and kept only once it is on disk: after the stop screen the
+    // view comes from the file again.
+    const std::string message = t_.rt.error_message();
+    t_.rt.program_stop(message);
+    t_.g.MESSAGE = message;
+    build_table();
+    return;
+  }
+  table_.entry.MARK = mark;
+  table_.put();
+  s_.show_text(entry_row(c_.bar_row.get()), 44, t_.REG.RECONCILE.view());
+}
+
+}  // namespace
+
+void CHECKBOOK(Tallywick& t, CheckbookLocals& c) { Checkbook(t, c).run(); }
+
+}  // namespace tw::app
