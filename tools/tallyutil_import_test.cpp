@@ -75,7 +75,9 @@ TEST(TallyutilImportCrash, AKillLeavesTheOldRegisterOrOneThatPackCures) {
     int status = 0;
     waitpid(child, &status, 0);
     const bool completed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (run({"verify", reg}) != 0) ASSERT_EQ(run({"pack", reg}), 0);
+    if (run({"verify", reg}) != 0) {
+      ASSERT_EQ(run({"pack", reg}), 0);
+    }
     ASSERT_EQ(run({"verify", reg}), 0);
     const std::size_t rows = exported_rows(reg);
     if (completed) {

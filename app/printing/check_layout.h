@@ -6,11 +6,16 @@
 // one-digit number may be followed by a blank), any filler, and "]". It spans the
 // columns from "[" to "]"; print field 1 prints the text written after its two digits.
 
+#include <cstddef>
 #include <functional>
 
 #include "app/shell/records.h"
 
 namespace tw::app {
+
+// The keys of the check-format file (FOR:FORMAT_KEY) and the print-field file.
+inline constexpr std::size_t kForFormatKey = 0;
+inline constexpr std::size_t kNamFieldKey = 0;
 
 // The print field numbers.
 enum PrintField : int {

@@ -1,5 +1,6 @@
 #include "app/printing/print_reg.h"
 
+#include "app/printing/window_parts.h"
 #include "app/shell/colours.h"
 #include "app/shell/tallywick.h"
 #include "runtime/core/key_codes.h"
@@ -19,16 +20,6 @@ Element date_field(int col, const ValueRef& variable) {
                  .highlight = colour::kKeyCap,
                  .picture = &pic_date,
                  .variable = variable};
-}
-
-Element menu_entry(int row, int col, std::string_view text) {
-  return Element{.kind = ElementKind::kMenuEntry,
-                 .flags = kElementHasText,
-                 .colour = colour::kWindowChoice,
-                 .row = static_cast<std::uint8_t>(row),
-                 .col = static_cast<std::uint8_t>(col),
-                 .text = text,
-                 .highlight = colour::kKeyCap};
 }
 
 // Field 2 completed: no date is refused; otherwise the last date starts equal to it.
@@ -65,16 +56,9 @@ bool last_date_taken(Tallywick& t, PrintRegLocals& p) {
 
 PrintRegLocals::PrintRegLocals(Globals& g) {
   using namespace colour;
-  screen = Screen{.flags = kScreenStored | kScreenShowsBackground,
-                  .colour = kWindowText,
-                  .height = 14,
-                  .width = 47,
-                  .row = 6,
-                  .column = 17,
-                  .help_topic = "CHECK09"};
+  screen = window_screen(14, 47, 6, 17, "CHECK09");
   ScreenBuilder b(screen);
-  b.add({.kind = ElementKind::kColourArea, .colour = kWindowText, .height = 13, .width = 46});
-  add_window_frame(b, frame, 13, 46, {3}, kWindowFrame);
+  add_framed_window(b, frame, 14, 47);
   b.add(text_element(2, 12, "Print Checkbook Register", kWindowText));
   message = b.add(display_element(4, 9, 30, kWindowMessage));
   b.add_all({text_element(5, 4, "Print register from", kWindowText),

@@ -312,54 +312,45 @@ std::string value_to_text(const ValueRef& v) {
   return {};
 }
 
-void assign_long(const ValueRef& dst, std::int32_t value) {
+namespace {
+
+// Stores a number by the destination's type: integer types take `integer`, REAL and
+// DECIMAL `real`, texts and pictured values the text that text_of() gives (made only
+// when needed).
+template <class TextOf>
+void assign_number(const ValueRef& dst, std::int32_t integer, double real, TextOf text_of) {
   if (!storage_fits(dst)) return;
   if (is_pictured(dst)) {
-    store_text(dst, dst.picture->format_text(std::to_string(value)));
+    store_text(dst, dst.picture->format_text(text_of()));
     return;
   }
   switch (dst.type) {
     case ValueType::kByte:
     case ValueType::kShort:
     case ValueType::kLong:
-      store_integer(dst, value);
+      store_integer(dst, integer);
       break;
     case ValueType::kReal:
-      write_real(dst.data, value);
+      write_real(dst.data, real);
       break;
     case ValueType::kDecimal:
-      decimal_from_real(dst.data, dst.digits, dst.places, value);
+      decimal_from_real(dst.data, dst.digits, dst.places, real);
       break;
     case ValueType::kString:
     case ValueType::kGroup:
-      store_text(dst, std::to_string(value));
+      store_text(dst, text_of());
       break;
   }
 }
 
+}  // namespace
+
+void assign_long(const ValueRef& dst, std::int32_t value) {
+  assign_number(dst, value, value, [value] { return std::to_string(value); });
+}
+
 void assign_real(const ValueRef& dst, double value) {
-  if (!storage_fits(dst)) return;
-  if (is_pictured(dst)) {
-    store_text(dst, dst.picture->format_text(real_to_text(value)));
-    return;
-  }
-  switch (dst.type) {
-    case ValueType::kByte:
-    case ValueType::kShort:
-    case ValueType::kLong:
-      store_integer(dst, real_to_long(value));
-      break;
-    case ValueType::kReal:
-      write_real(dst.data, value);
-      break;
-    case ValueType::kDecimal:
-      decimal_from_real(dst.data, dst.digits, dst.places, value);
-      break;
-    case ValueType::kString:
-    case ValueType::kGroup:
-      store_text(dst, real_to_text(value));
-      break;
-  }
+  assign_number(dst, real_to_long(value), value, [value] { return real_to_text(value); });
 }
 
 void assign_text(const ValueRef& dst, std::string_view text) {

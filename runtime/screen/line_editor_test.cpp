@@ -11,9 +11,7 @@
 namespace tw {
 namespace {
 
-using screen_test::Long;
 using screen_test::Rig;
-using screen_test::Text;
 
 const Picture kStr10 = string_picture(10);
 const Picture kStr6 = string_picture(6);
@@ -171,7 +169,7 @@ const LineCase kLineCases[] = {
 TEST(LineEditor, KeysOfTheLineEditor) {
   for (const LineCase& c : kLineCases) {
     Rig rig;
-    Text<10> var(c.initial);
+    String<10> var(c.initial);
     const Screen form{.elements = {{.kind = ElementKind::kEntryField, .row = 5, .col = 1},
                                    {.kind = ElementKind::kEntryField,
                                     .flags = c.flags,
@@ -187,7 +185,7 @@ TEST(LineEditor, KeysOfTheLineEditor) {
       continue;
     }
     EXPECT_EQ(*returned, c.returned) << c.name;
-    EXPECT_EQ(trimmed(var.str()), c.stored) << c.name;
+    EXPECT_EQ(trimmed(var.text()), c.stored) << c.name;
     EXPECT_EQ(rig.beeps(), c.beeps) << c.name;
     // The field is shown again in the attribute it had before editing.
     EXPECT_EQ(rig.attr_at(5, 20), 0x07) << c.name;
@@ -197,7 +195,7 @@ TEST(LineEditor, KeysOfTheLineEditor) {
 
 TEST(LineEditor, ShowsTheFieldWidthAndScrollsOverALongerVariable) {
   Rig rig;
-  Text<10> var("abcdefghij");
+  String<10> var("abcdefghij");
   const Screen form{.elements = {{.kind = ElementKind::kEntryField,
                                   .highlight = 0x70,
                                   .picture = &kStr6,
@@ -212,7 +210,7 @@ TEST(LineEditor, ShowsTheFieldWidthAndScrollsOverALongerVariable) {
   EXPECT_EQ(rig.probes[1], "efghij  ");  // End twice: the view follows the cursor
   EXPECT_EQ(rig.probes[2], "efghij  ");  // Home: first to the first visible position
   EXPECT_EQ(rig.probes[3], "abcdef  ");  // and then to the first position
-  EXPECT_EQ(var.str(), "aZcdefghij");
+  EXPECT_EQ(var.text(), "aZcdefghij");
   EXPECT_EQ(rig.text_at(1, 1, 8), "aZcdef  ");
 }
 
@@ -239,7 +237,7 @@ TEST(LineEditor, NumLockIsOnWhileAFlaggedFieldIsEdited) {
   for (const bool allowed : {true, false}) {
     screen_test::Rig rig;
     rig.runtime.mutable_options().num_lock_switching = allowed;
-    screen_test::Text<10> var;
+    String<10> var;
     const Screen form{.elements = {{.kind = ElementKind::kEntryField,
                                     .flags = kFieldNumLock,
                                     .picture = &kStr10,

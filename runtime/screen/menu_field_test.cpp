@@ -12,7 +12,6 @@ namespace tw {
 namespace {
 
 using screen_test::Rig;
-using screen_test::Text;
 
 void expect_links(const std::vector<MenuEntryPlace>& places, bool wrap,
                   const std::vector<MenuLinks>& want, const char* layout) {
@@ -71,7 +70,7 @@ TEST(MenuLinks, Grid) {
 
 // The main menu as a window: an invisible first field, then the menu.
 struct MainMenu {
-  Text<20> choice;
+  String<20> choice;
   std::uint16_t flags = kFieldWrap;
   Screen screen() {
     const auto entry = [](int row, int col, std::string_view text) {
@@ -217,7 +216,7 @@ TEST(MenuField, KeysOfAMenu) {
     Rig rig;
     MainMenu menu;
     menu.flags = c.flags;
-    menu.choice.set(c.start);
+    menu.choice = c.start;
     const Screen s = menu.screen();
     rig.engine.open_screen(s);
     rig.engine.set_alert_keys(kKeyCtrlEnter);
@@ -231,7 +230,7 @@ TEST(MenuField, KeysOfAMenu) {
     EXPECT_EQ(rig.engine.last_choice(), c.choice) << c.name;
     std::string want = *c.text ? c.text : c.start;
     want.resize(20, ' ');
-    EXPECT_EQ(menu.choice.str(), want) << c.name;
+    EXPECT_EQ(menu.choice.text(), want) << c.name;
     EXPECT_EQ(rig.beeps(), c.beeps) << c.name;
   }
 }

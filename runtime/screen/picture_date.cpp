@@ -119,14 +119,8 @@ std::string format_date(std::string_view value_text, const Picture& picture, For
   }
   // Digits that do not fit a badly declared picture are dropped from the left.
   std::string digits = std::to_string(composed);
+  // Placed without leading zeros, also where a two-digit year leads (" 5/01/31").
   place_digits(text, picture, digits, false);
-  if (r.integer_digits == 9 || r.integer_digits == 11) {
-    // A two-digit year leads: years 2000 to 2009 keep their zeros ("05/01/31").
-    for (int pos = 0; pos < picture.length(); ++pos) {
-      char& c = text[static_cast<std::size_t>(pos)];
-      if (picture.is_digit_position(pos) && c == ' ') c = '0';
-    }
-  }
   if (name != nullptr) write_at(text, name_pos, name);
   if (r.integer_digits == 4) {
     // The full name is right-justified in the first nine positions, then the blanks

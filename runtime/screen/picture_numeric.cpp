@@ -136,12 +136,13 @@ std::string format_numeric(std::string_view value_text, const Picture& picture, 
   std::string digits = number.integer + number.fraction;
   if (round_digits(digits, integer_count + r.decimal_digits)) ++integer_count;
   if (digits.empty()) {
+    // Rounding left no digit: zero, without a sign. A value rounded to zero that
+    // keeps its decimal digits (-0.001 as "(0.00)") keeps its sign.
     if (blank_when_zero) return all_of(picture, ' ');
     digits = "0";
     integer_count = 1;
+    number.negative = false;
   }
-  // A value that rounds to zero shows without a sign.
-  if (digits.find_first_not_of('0') == std::string::npos) number.negative = false;
   if (integer_count > r.integer_digits) return all_of(picture, '*');
 
   std::string text = template_text(picture);

@@ -36,7 +36,7 @@ const FormatCase kNumericFormat[] = {
     {&pic_paren_11, "-99999.99", "(99,999.99)"},
     {&pic_paren_11, "99999.99", " 99,999.99 "},
     {&pic_paren_11, "-100000", "***********"},
-    {&pic_paren_11, "-0.004", "      0.00 "},  // rounds to zero: no sign
+    {&pic_paren_11, "-0.004", "     (0.00)"},  // rounds to zero, digits left: signed
     {&pic_paren_11, "-0.5", "     (0.50)"},
     {&pic_amount_9, "0", "     0.00"},
     {&pic_amount_9, "1234.5", " 1,234.50"},
@@ -121,6 +121,31 @@ TEST(PictureNumeric, FixedModeKeepsSignAndCurrencyInPlace) {
   for (const FormatCase& c : kNumericFixed) {
     EXPECT_EQ(picture_format_fixed(c.value, *c.picture), c.shown) << c.value;
   }
+}
+
+// The sign goes only when rounding leaves no digit at all; a value rounded to zero
+// that keeps its decimal digits keeps its sign too.
+TEST(PictureNumeric, SignOfAValueThatRoundsToZero) {
+  EXPECT_EQ(picture_format("-0.001", pic_paren_11), "     (0.00)");
+  EXPECT_EQ(picture_format("-0.001", pic_num5), "    0");  // no sign position
+
+  // "(999)" without decimals: -0.3 rounds to no digit, -0.7 to 1.
+  PictureRecord whole{.length = 5,
+                      .class_byte = 0x10,
+                      .units_index = 3,
+                      .first_digit = 1,
+                      .last_digit = 3,
+                      .digit_count = 3,
+                      .integer_digits = 3,
+                      .left_sign = '(',
+                      .left_sign_index = 0,
+                      .right_sign = ')',
+                      .right_sign_index = 4,
+                      .flags = 0x60,
+                      .tokens = {0x0828, 0x2700, 0x2700, 0x1700, 0x0329}};
+  Picture p(whole);
+  EXPECT_EQ(picture_format("-0.3", p), "   0 ");
+  EXPECT_EQ(picture_format("-0.7", p), "(  1)");
 }
 
 // Numeric pictures that are not stored but that the rules must handle: a fixed left

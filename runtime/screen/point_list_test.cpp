@@ -10,7 +10,6 @@
 namespace tw {
 namespace {
 
-using screen_test::Long;
 using screen_test::Rig;
 
 // A list of rows x cols instances at row 6, column 2 (row step 2, column step 30) with
@@ -108,7 +107,7 @@ TEST(PointList, KeysOnAGrid) {
     fill(rig, 3, {1, 2, 3, 4, 5, 6});
     rig.engine.set_alert_keys(alt_key('C'));
     ASSERT_EQ(rig.engine.accept_field(), 1);
-    list.index.set(c.start);
+    list.index = c.start;
     const std::optional<int> returned = rig.accept_after(c.keys);
     if (!returned) {
       ADD_FAILURE() << c.name << ": waited for more keys";
@@ -128,7 +127,7 @@ TEST(PointList, EmptyRowsAtTheBottomOfTheList) {
   rig.engine.open_screen(s);
   fill(rig, 5, {1, 2, 3});
   EXPECT_EQ(rig.engine.accept_field(), 1);
-  list.index.set(3);
+  list.index = 3;
   // The bar covers the instance's two rows in the highlight attribute.
   std::vector<std::uint8_t> seen;
   rig.engine.set_help_hook(HelpHook{.key_filter =
@@ -157,7 +156,7 @@ TEST(PointList, EmptyRowsAtTheBottomOfTheList) {
   rig2.engine.open_screen(s2);
   fill(rig2, 5, {1, 2, 3});
   EXPECT_EQ(rig2.engine.accept_field(), 1);
-  wrapped.index.set(3);
+  wrapped.index = 3;
   rig2.keys({kKeyDown, kKeyEnter});
   EXPECT_EQ(rig2.engine.accept_field(), 2);
   EXPECT_EQ(wrapped.index.get(), 1);
@@ -170,7 +169,7 @@ TEST(PointList, OneColumnLeftAndRightRunInOrder) {
   rig.engine.open_screen(s);
   fill(rig, 4, {1, 2, 3, 4});
   EXPECT_EQ(rig.engine.accept_field(), 1);
-  list.index.set(2);
+  list.index = 2;
   rig.keys({kKeyRight, kKeyRight, kKeyLeft, kKeyEnter});
   EXPECT_EQ(rig.engine.accept_field(), 2);
   EXPECT_EQ(list.index.get(), 3);

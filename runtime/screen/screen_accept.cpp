@@ -1,13 +1,11 @@
 // The accept loop: field numbering, entered marks, back-targets and repeated field
-// groups; reading keys (idle procedure, blanking, Ctrl-Break, help, alert keys); the
-// program's field operations; key fields. The editors, menus and point lists are in
-// their own files.
+// groups; the program's field operations; key fields, the error flash and the beep.
+// The key reader, the editors, menus and point lists are in their own files.
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/bios_keys.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/screen/screen_engine.h"
 
@@ -15,202 +13,9 @@ namespace tw {
 
 namespace {
 
-constexpr int kKeyPollMs = 20;
 constexpr int kAllFields = 30000;
 
-bool blank_text(std::string_view t) {
-  return std::all_of(t.begin(), t.end(), [](char c) { return c == ' ' || c == '\0'; });
-}
-
 }  // namespace
-
-// --- Reading keys --------------------------------------------------------------------------------
-
-std::uint16_t ScreenEngine::read_raw_key() {
-  console_.flush();
-  while (true) {
-    std::optional<KeyEvent> ev;
-    if (pending_key_) {
-      ev = pending_key_;
-      pending_key_.reset();
-    } else {
-      ev = runtime_.keyboard().read(kKeyPollMs);
-    }
-    if (!ev) continue;
-    last_key_tick_ = runtime_.clock().ticks();  // every key read restarts the blanking time
-    if (!runtime_.options().enhanced_keyboard) {
-      ev = to_standard_service(*ev);
-      if (!ev) continue;
-    }
-    const std::uint16_t code = translate_key(*ev);
-    if (code != kKeyNone) return code;
-  }
-}
-
-std::uint16_t ScreenEngine::next_key_event() {
-  Clock& clock = runtime_.clock();
-  std::uint32_t last_idle = clock.ticks();
-  console_.flush();
-  while (true) {
-    std::optional<KeyEvent> ev;
-    if (pending_key_) {
-      ev = pending_key_;
-      pending_key_.reset();
-    } else {
-      ev = runtime_.keyboard().read(kKeyPollMs);
-    }
-    const std::uint32_t now = clock.ticks();
-    if (!ev) {
-      const bool hooks = !runtime_.hooks_suspended();
-      if (hooks && !idle_procedure_.empty() && !in_idle_ && now - last_idle >= idle_interval_) {
-        // The idle procedure may write to the display; the field's output area and the
-        // cursor are the field's again afterwards.
-        const OutputArea area = last_area_;
-        const int cr = console_.cursor_row(), cc = console_.cursor_col();
-        const std::uint8_t attr = current_attr_;
-        in_idle_ = true;
-        runtime_.call(idle_procedure_);
-        in_idle_ = false;
-        last_area_ = area;
-        current_attr_ = attr;
-        console_.set_cursor(cr, cc);
-        last_idle = clock.ticks();
-        console_.flush();
-      }
-      const std::uint32_t blank = runtime_.options().blank_ticks;
-      if (blank != 0 && console_.display_enabled() && now - last_key_tick_ >= blank) {
-        console_.set_display_enabled(false);
-        console_.flush();
-      }
-      if (hooks) runtime_.check_break();
-      continue;
-    }
-    last_key_tick_ = now;
-    if (!console_.display_enabled()) {
-      console_.set_display_enabled(true);  // the key only wakes the display
-      console_.flush();
-      continue;
-    }
-    if (!runtime_.options().enhanced_keyboard) {
-      ev = to_standard_service(*ev);
-      if (!ev) continue;
-    }
-    const std::uint16_t code = translate_key(*ev);
-    if (code == kKeyNone) continue;
-    last_key_ = code;
-    if (code == kKeyF1 || code == kKeyShiftF1) {
-      if (!blank_text(current_help_topic())) {
-        std::uint16_t passed = 0;
-        if (help_.key_filter) {
-          passed = help_.key_filter(code);
-        } else {
-          show_no_help_box();
-        }
-        console_.flush();
-        if (passed == 0) continue;
-      }
-    }
-    return code;
-  }
-}
-
-std::uint16_t ScreenEngine::read_key() {
-  const std::uint16_t code = next_key_event();
-  for (const KeyRange& r : alerts_) {
-    if (code >= r.low && code <= r.high) {
-      alert_completed_ = true;
-      return kKeyEnter;
-    }
-  }
-  return code;
-}
-
-std::uint16_t ScreenEngine::wait_key() { return next_key_event(); }
-
-std::string ScreenEngine::current_help_topic() const {
-  if (!active_topic_.empty() && !blank_text(active_topic_)) return active_topic_;
-  if (const OpenScreen* s = top(); s && !blank_text(s->help_topic)) return s->help_topic;
-  return help_.default_topic;
-}
-
-void ScreenEngine::set_active_topic(std::string_view field_topic) {
-  active_topic_ = std::string(field_topic);
-  if (help_.set_topic)
-    help_.set_topic(field_topic, top() ? std::string_view(top()->help_topic) : "");
-}
-
-void ScreenEngine::show_no_help_box() {
-  const Console::Cells saved = console_.cells();
-  const std::uint8_t shape_start = console_.cursor_shape_start(),
-                     shape_end = console_.cursor_shape_end();
-  constexpr std::uint8_t kAttr = 0x4F;  // bright white on red, the run time's message colours
-  constexpr int kTop = 9, kLeft = 20, kWidth = 40;
-  std::string line(kWidth, '\xCD');
-  write_run(kTop, kLeft, "\xC9" + line.substr(2) + "\xBB", kAttr, false);
-  std::string middle(kWidth - 2, ' ');
-  const std::string_view message = "No help is available";
-  middle.replace((middle.size() - message.size()) / 2, message.size(), message);
-  write_run(kTop + 1, kLeft, "\xBA" + middle + "\xBA", kAttr, false);
-  write_run(kTop + 2, kLeft, "\xC8" + line.substr(2) + "\xBC", kAttr, false);
-  console_.set_cursor_shape(0x20, 0x00);
-  beep();
-  while (true) {
-    const std::uint16_t key = read_raw_key();
-    if (key == kKeyEsc || key == kKeyCtrlEsc || key == ctrl_key('Q') || key == kKeyEnter ||
-        key == kKeyCtrlEnter || key == kKeyPgDn) {
-      break;
-    }
-  }
-  console_.cells() = saved;
-  console_.set_cursor_shape(shape_start, shape_end);
-}
-
-// --- Sound, alert keys, idle procedure
-// --------------------------------------------------------------
-
-void ScreenEngine::beep(std::optional<int> frequency, std::optional<int> duration) {
-  const int hz = frequency.value_or(150);
-  const int hundredths = duration.value_or(16);
-  if (hz < 0) {
-    sound_on_ = hundredths != 0;
-    return;
-  }
-  if (!sound_on_) return;
-  if (hz >= 100) runtime_.platform().sound().beep(hz, hundredths);
-  // Timed in whole ticks of the tick count, across midnight too (unsigned difference).
-  const std::uint32_t ticks = static_cast<std::uint32_t>(std::max(0, hundredths) * 10 / 55);
-  Clock& clock = runtime_.clock();
-  const std::uint32_t start = clock.ticks();
-  while (clock.ticks() - start < ticks) clock.sleep_ms(10);
-}
-
-void ScreenEngine::set_alert_keys(std::optional<std::uint16_t> key,
-                                  std::optional<std::uint16_t> last) {
-  if (!key && !last) {
-    alerts_.clear();
-    return;
-  }
-  if (alerts_.size() >= 16) return;
-  const std::uint16_t a = key ? *key : *last;
-  const std::uint16_t b = last ? *last : a;
-  alerts_.push_back(KeyRange{std::min(a, b), std::max(a, b)});
-}
-
-void ScreenEngine::set_alert_keys(std::initializer_list<std::uint16_t> keys) {
-  set_alert_keys();
-  for (std::uint16_t key : keys) set_alert_keys(key);
-}
-
-void ScreenEngine::set_idle_procedure(std::optional<std::string> procedure,
-                                      std::optional<int> seconds) {
-  if (!procedure && !seconds) {
-    idle_procedure_.clear();
-    return;
-  }
-  if (procedure) idle_procedure_ = *procedure;
-  idle_interval_ = seconds ? static_cast<std::uint32_t>(std::max(0, *seconds) * 182 / 10) : 18;
-  idle_interval_ = std::max<std::uint32_t>(idle_interval_, 18);
-}
 
 // --- Field numbers
 // -----------------------------------------------------------------------------------
@@ -394,17 +199,31 @@ void ScreenEngine::error_flash(int row, int col, int width, std::uint8_t attr) {
     saved.push_back(console_.at(row - 1, col + k - 1));
     console_.at(row - 1, col + k - 1) = Cell{219, static_cast<std::uint8_t>(attr | 0x80)};
   }
-  // Wait for a key without taking it: it is read again by the editor.
-  console_.flush();
-  while (!pending_key_) {
-    pending_key_ = runtime_.keyboard().read(kKeyPollMs);
-    if (!pending_key_ && !runtime_.hooks_suspended()) runtime_.check_break();
-  }
+  hold_next_key();  // waits for a key without taking it: the editor reads it again
   std::size_t j = 0;
   for (int k = 0; k < width; ++k) {
     if (row < 1 || row > 25 || col + k < 1 || col + k > 80) continue;
     console_.at(row - 1, col + k - 1) = saved[j++];
   }
+}
+
+// --- The beep
+// ----------------------------------------------------------------------------------------------
+
+void ScreenEngine::beep(std::optional<int> frequency, std::optional<int> duration) {
+  const int hz = frequency.value_or(150);
+  const int hundredths = duration.value_or(16);
+  if (hz < 0) {
+    sound_on_ = hundredths != 0;
+    return;
+  }
+  if (!sound_on_) return;
+  if (hz >= 100) runtime_.platform().sound().beep(hz, hundredths);
+  // Timed in whole ticks of the tick count, across midnight too (unsigned difference).
+  const std::uint32_t ticks = static_cast<std::uint32_t>(std::max(0, hundredths) * 10 / 55);
+  Clock& clock = runtime_.clock();
+  const std::uint32_t start = clock.ticks();
+  while (clock.ticks() - start < ticks) clock.sleep_ms(10);
 }
 
 // --- Field operations of the program

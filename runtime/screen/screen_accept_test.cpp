@@ -10,10 +10,7 @@
 namespace tw {
 namespace {
 
-using screen_test::Decimal;
-using screen_test::Long;
 using screen_test::ScreenTest;
-using screen_test::Text;
 
 const Picture kStr8 = string_picture(8);
 
@@ -21,7 +18,7 @@ const Picture kStr8 = string_picture(8);
 // then a name, a date and an amount.
 class FormTest : public ScreenTest {
  protected:
-  Text<8> name{"Ann"};
+  String<8> name{"Ann"};
   Long date;
   Decimal<5, 2> amount;
   Screen form{.colour = 0x17,
@@ -55,7 +52,7 @@ TEST_F(FormTest, RunsTheFieldsInOrderAndRepeatsTheLast) {
   EXPECT_EQ(engine.current_field(), 1);
   keys({'B', 'o', 'b', kKeyEnter});
   EXPECT_EQ(engine.accept_field(), 2);
-  EXPECT_EQ(name.str(), "Bob     ");
+  EXPECT_EQ(name.text(), "Bob     ");
   EXPECT_EQ(engine.last_key(), kKeyEnter);
   keys({kKeyEnter, kKeyEnter});
   EXPECT_EQ(engine.accept_field(), 3);
@@ -74,7 +71,7 @@ TEST_F(FormTest, GoingBackPassesOverFieldsNotEntered) {
   keys({kKeyEnter, kKeyEnter});
   EXPECT_EQ(engine.accept_field(), 2);
   EXPECT_EQ(engine.accept_field(), 3);
-  amount.set(1.25);
+  amount = 1.25;
   // In the amount: a change and Esc restores and stays; the second Esc goes back to
   // the date; Up there goes back at once to the name, which completes.
   keys({'9', kKeyEsc, kKeyEsc, '1', kKeyUp, kKeyEnter});
@@ -130,8 +127,8 @@ TEST_F(FormTest, BackTargetNamesTheFieldToGoBackTo) {
 }
 
 TEST_F(FormTest, DisplayUpdateAndEraseFields) {
-  date.set(static_cast<std::int32_t>(std::stol(picture_deformat(" 1/05/90", &pic_date))));
-  amount.set(12.5);
+  date = static_cast<std::int32_t>(std::stol(picture_deformat(" 1/05/90", &pic_date)));
+  amount = 12.5;
   engine.open_screen(form);
   engine.display_fields();
   EXPECT_EQ(text_at(3, 10, 8), "Ann     ");
@@ -147,16 +144,16 @@ TEST_F(FormTest, DisplayUpdateAndEraseFields) {
   EXPECT_EQ(engine.accept_field(), 2);
   EXPECT_EQ(engine.last_key(), kKeyCtrlEnter);
   EXPECT_EQ(text_at(3, 10, 8), "Zoe     ");
-  EXPECT_EQ(name.str(), "Ann     ");
+  EXPECT_EQ(name.text(), "Ann     ");
   engine.update_fields(2);
-  EXPECT_EQ(name.str(), "Zoe     ");
+  EXPECT_EQ(name.text(), "Zoe     ");
 
   engine.erase_fields(4, 3);
   EXPECT_EQ(text_at(4, 10, 8), "        ");
   EXPECT_EQ(text_at(5, 10, 9), "         ");
   EXPECT_EQ(date.get(), 0);
   EXPECT_EQ(amount.get(), 0.0);
-  EXPECT_EQ(name.str(), "Zoe     ");
+  EXPECT_EQ(name.text(), "Zoe     ");
 }
 
 TEST_F(FormTest, AlertKeysEndTheFieldAndKeepOnlySixteenRanges) {
@@ -170,7 +167,7 @@ TEST_F(FormTest, AlertKeysEndTheFieldAndKeepOnlySixteenRanges) {
   EXPECT_EQ(engine.accept_field(), 2);
   EXPECT_EQ(engine.last_key(), 'n');
   EXPECT_EQ(text_at(3, 10, 8), "Xon     ");
-  EXPECT_EQ(name.str(), "Ann     ");
+  EXPECT_EQ(name.text(), "Ann     ");
   keys({kKeyCtrlEsc});
   EXPECT_EQ(engine.accept_field(), 3);
   EXPECT_EQ(engine.last_key(), kKeyCtrlEsc);
@@ -182,9 +179,42 @@ TEST_F(FormTest, AlertKeysEndTheFieldAndKeepOnlySixteenRanges) {
   EXPECT_EQ(engine.accept_field(), 4);
 }
 
+// An alert key is handed to the field as Enter, so the field's checks apply: a blank
+// required field flashes, an invalid date beeps, and the user stays in the field.
+// Ctrl+Esc alone leaves at once from any field.
+TEST_F(FormTest, AlertKeysAreCheckedAsEnterExceptCtrlEsc) {
+  using Keys = std::vector<std::uint16_t>;
+  form.elements[1].flags = kFieldRequired;
+  form.elements[3].flags = kFieldRequired;
+  name = "";
+  engine.open_screen(form);
+  engine.set_alert_keys({kKeyCtrlEnter, kKeyCtrlEsc});
+  EXPECT_EQ(engine.accept_field(), 1);
+
+  EXPECT_EQ(accept_after(Keys{kKeyCtrlEnter, kKeyCtrlEsc}), 2);
+  EXPECT_EQ(engine.last_key(), kKeyCtrlEsc);
+  EXPECT_EQ(beeps(), 1);  // the error flash for Ctrl+Enter
+
+  // 13/45/90 with Ctrl+Enter beeps and stays; corrected, Enter stores the date.
+  EXPECT_EQ(accept_after(Keys{'1', '3', '4', '5', '9', '0', kKeyCtrlEnter, kKeyEsc, '1', '/', '5',
+                              '/', '9', '0', kKeyEnter}),
+            3);
+  EXPECT_EQ(beeps(), 2);
+  EXPECT_EQ(date.get(), std::stol(picture_deformat(" 1/05/90", &pic_date)));
+
+  EXPECT_EQ(accept_after(Keys{kKeyCtrlEnter, kKeyCtrlEsc}), 4);  // a required zero amount
+  EXPECT_EQ(beeps(), 3);
+
+  engine.select_field(3);
+  EXPECT_EQ(accept_after(Keys{'1', '3', '4', '5', '9', '0', kKeyCtrlEsc}), 3);
+  EXPECT_EQ(engine.last_key(), kKeyCtrlEsc);
+  EXPECT_EQ(beeps(), 3);
+  EXPECT_EQ(date.get(), std::stol(picture_deformat(" 1/05/90", &pic_date)));
+}
+
 TEST_F(ScreenTest, RepeatedFieldGroupRunsOncePerInstance) {
   Long index(0);
-  Text<4> code;
+  String<4> code;
   Long qty;
   const Screen s{.elements = {
                      {.kind = ElementKind::kEntryField, .row = 1, .col = 1},
@@ -214,7 +244,7 @@ TEST_F(ScreenTest, RepeatedFieldGroupRunsOncePerInstance) {
                      {.kind = ElementKind::kEntryField, .row = 10, .col = 1, .picture = &pic_num5},
                  }};
   engine.open_screen(s);
-  index.set(1);
+  index = 1;
   EXPECT_EQ(engine.accept_field(), 1);
   keys({'a', kKeyEnter, kKeyEnter, 'b', kKeyEnter});
   EXPECT_EQ(engine.accept_field(), 2);
@@ -239,7 +269,7 @@ TEST_F(ScreenTest, RepeatedFieldGroupRunsOncePerInstance) {
 }
 
 TEST_F(ScreenTest, LeavingTheFirstFieldBackwardsBeepsAndStaysThere) {
-  Text<8> text;
+  String<8> text;
   const Screen s{.elements = {{.kind = ElementKind::kEntryField,
                                .row = 3,
                                .col = 5,
@@ -254,7 +284,7 @@ TEST_F(ScreenTest, LeavingTheFirstFieldBackwardsBeepsAndStaysThere) {
   keys({kKeyEsc, 'x', kKeyEnter});
   EXPECT_EQ(engine.accept_field(), 1);
   EXPECT_EQ(beeps(), 1);
-  EXPECT_EQ(text.str(), "x       ");
+  EXPECT_EQ(text.text(), "x       ");
   keys({kKeyUp, kKeyUp, kKeyEnter});  // from field 2 to field 1 silently, then beep
   EXPECT_EQ(engine.accept_field(), 1);
   EXPECT_EQ(beeps(), 2);
@@ -306,7 +336,7 @@ class KeyWaitTest : public ScreenTest {
   }
   int ticks = 0;
   std::vector<bool> displayed;
-  Text<8> name;
+  String<8> name;
   Screen s{.elements = {{.kind = ElementKind::kEntryField,
                          .row = 3,
                          .col = 5,
@@ -322,7 +352,7 @@ TEST_F(KeyWaitTest, IdleProcedureRunsEveryInterval) {
   EXPECT_EQ(engine.accept_field(), 1);
   EXPECT_EQ(ticks, 3);
   EXPECT_EQ(engine.last_output_area().row, 3);  // the field's area again
-  EXPECT_EQ(name.str(), "a       ");
+  EXPECT_EQ(name.text(), "a       ");
 
   engine.set_idle_procedure("TICK");  // seconds omitted: 18 ticks
   platform.keyboard().push_pause(2100);
@@ -346,7 +376,7 @@ TEST_F(KeyWaitTest, DisplayBlanksAfterTheBlankingTimeAndTheWakingKeyIsDropped) {
   platform.keyboard().push_pause(6000);
   keys({'b', 'c', kKeyEnter});
   EXPECT_EQ(engine.accept_field(), 1);
-  EXPECT_EQ(name.str(), "ac      ");  // 'b' only woke the display
+  EXPECT_EQ(name.text(), "ac      ");  // 'b' only woke the display
   EXPECT_TRUE(platform.console().display_enabled());
   ASSERT_GE(displayed.size(), 9u);
   EXPECT_TRUE(displayed[2]);       // 3 s after the start
@@ -363,7 +393,7 @@ TEST_F(KeyWaitTest, KeysReadOutsideFieldsRestartTheBlankingTime) {
   platform.keyboard().push_pause(3000);
   keys({'a', kKeyEnter});
   EXPECT_EQ(engine.accept_field(), 1);
-  EXPECT_EQ(name.str(), "a       ");  // 3 s after 'x': the display stayed on
+  EXPECT_EQ(name.text(), "a       ");  // 3 s after 'x': the display stayed on
 }
 
 TEST_F(KeyWaitTest, CtrlBreakGoesToTheStopScreen) {
@@ -373,7 +403,7 @@ TEST_F(KeyWaitTest, CtrlBreakGoesToTheStopScreen) {
   keys({'x', kKeyEnter});
   EXPECT_EQ(engine.accept_field(), 1);
   EXPECT_FALSE(platform.break_flag().pending());
-  EXPECT_EQ(name.str(), "x       ");
+  EXPECT_EQ(name.text(), "x       ");
 }
 
 TEST_F(KeyWaitTest, HelpKeysGoToTheHookWhileATopicIsSet) {

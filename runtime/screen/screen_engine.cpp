@@ -108,45 +108,9 @@ void ScreenEngine::open_screen(const Screen& screen) {
   s->owner_depth = runtime_.call_depth();
   s->help_topic = std::string(screen.help_topic);
   const bool full = screen.height == 0;
-  const int h = full ? 25 : std::min<int>(screen.height, 25);
-  const int w = screen.width == 0 ? 80 : std::min<int>(screen.width, 80);
-
-  // Placement.
-  if (full) {
-    stack_.clear();  // dropped without giving back what lay under them
-    s->top = 1;
-    s->left = 1;
-  } else {
-    // Reference row R, column C and offset D.
-    const int r = screen.row ? *screen.row - 1 : last_area_.row;
-    int c = screen.column ? *screen.column : last_area_.column;
-    const int d = screen.column ? 0 : last_area_.width;
-    if (25 - r >= h) {
-      s->top = r + 1;
-    } else if (r - 1 < h) {
-      s->top = (25 - h) / 2 + 1;
-    } else {
-      s->top = r - h;
-    }
-    c = clamp(c, 1, 80);
-    if (81 - c - d >= w) {
-      s->left = c + d;
-    } else if (c < w) {
-      s->left = (80 - w) / 2 + 1;
-    } else {
-      s->left = c - w + 1;
-    }
-  }
-
-  // Screen attribute and border.
-  std::uint8_t attr = (screen.flags & kScreenUseCurrentAttr) ? current_attr_ : screen.colour;
-  attr = apply_attribute_flags(attr, screen.flags & 0x0E);
-  if (override_) attr = override_attr_;
-  attr = map_attr(attr);
-  s->attr = attr;
-  current_attr_ = attr;
-  s->border = screen.border;
-  apply_border(screen.border);
+  if (full) stack_.clear();  // dropped without giving back what lay under them
+  const WindowArea area = place_window(*s);
+  set_screen_attribute(*s);
 
   // The snapshot is taken before the window is cleared, so that background-showing
   // colour areas show what was on the display before the screen opened.
@@ -154,123 +118,178 @@ void ScreenEngine::open_screen(const Screen& screen) {
   if (screen.flags & (kScreenNoClear | kScreenShowsBackground)) {
     snapshot = std::make_unique<Console::Cells>(console_.cells());
   }
-
-  const int top_row = s->top, left_col = s->left;
-  const int bottom = std::min(25, top_row + h - 1);
-  const int right = std::min(80, left_col + w - 1);
-  if (!full) {
-    SavedRect rect;
-    rect.top = top_row - 1;
-    rect.left = left_col - 1;
-    rect.height = bottom - top_row + 1;
-    rect.width = right - left_col + 1;
-    rect.cursor_row = console_.cursor_row();
-    rect.cursor_col = console_.cursor_col();
-    rect.shape_start = console_.cursor_shape_start();
-    rect.shape_end = console_.cursor_shape_end();
-    for (int r = 0; r < rect.height; ++r) {
-      for (int c = 0; c < rect.width; ++c)
-        rect.cells.push_back(console_.at(rect.top + r, rect.left + c));
-    }
-    s->saved = std::move(rect);
-  }
-  if (!(screen.flags & kScreenNoClear)) {
-    for (int r = top_row; r <= bottom; ++r) {
-      for (int c = left_col; c <= right; ++c) console_.at(r - 1, c - 1) = Cell{' ', attr};
-    }
-  }
-
-  // Attribute map.
-  std::array<std::array<std::uint8_t, 80>, 25> map;
-  for (auto& row : map) row.fill(attr);
-  if (screen.flags & kScreenNoClear) {
-    for (int r = top_row; r <= bottom; ++r) {
-      for (int c = left_col; c <= right; ++c) {
-        if (screen.flags & kScreenUseCurrentAttr) {
-          map[r - 1][c - 1] = console_.at(r - 1, c - 1).attr;
-        } else {
-          console_.at(r - 1, c - 1).attr = attr;
-        }
-      }
-    }
-  }
-
-  // First pass: colour areas, and the field list.
-  const auto& els = screen.elements;
-  for (std::size_t i = 0; i < els.size(); ++i) {
-    const Element& e = els[i];
+  if (!full) s->saved = save_under(area);
+  AttributeMap map = clear_window(screen, area, s->attr);
+  for (std::size_t i = 0; i < screen.elements.size(); ++i) {
+    const Element& e = screen.elements[i];
     if (e.kind == ElementKind::kColourArea) {
-      const int r0 = top_row + e.row - 1, c0 = left_col + e.col - 1;
-      const std::uint8_t declared = element_attr(e.colour, 0);
-      for (int r = r0; r < r0 + e.height; ++r) {
-        if (r < 1 || r > 25) continue;
-        for (int c = c0; c < c0 + e.width && c <= 80; ++c) {
-          if (c < 1) continue;
-          Cell cell{' ', console_.at(r - 1, c - 1).attr};
-          if ((e.flags & kElementCopyBackground) && snapshot) {
-            cell = (*snapshot)[r - 1][c - 1];
-          }
-          if (!(e.flags & kElementTransparent)) cell.attr = declared;
-          map[r - 1][c - 1] = cell.attr;
-          console_.at(r - 1, c - 1) = cell;
-        }
-      }
+      draw_colour_area(e, area, snapshot.get(), map);
     } else if (e.is_field()) {
-      FieldState f;
-      f.element = static_cast<int>(i);
-      if (e.kind == ElementKind::kMenuField) {
-        int taken = 0;
-        std::size_t j = i + 1;
-        while (taken < e.entries && j < els.size()) {
-          const ElementKind k = els[j].kind;
-          if (k == ElementKind::kMenuEntry || k == ElementKind::kRepeat ||
-              k == ElementKind::kPicturedMenuEntry) {
-            if (k != ElementKind::kRepeat) f.entries.push_back(MenuEntry{static_cast<int>(j)});
-            ++taken;
-            ++j;
-          } else {
-            break;
-          }
-        }
-      }
-      s->fields.push_back(std::move(f));
+      s->fields.push_back(field_of(screen, i));
     }
   }
+  set_element_attributes(*s, area, map);
 
-  // Second pass: the elements' attributes.
-  s->normal.assign(els.size(), attr);
-  s->highlight.assign(els.size(), attr);
+  stack_.push_back(std::move(s));
+  OpenScreen& os = *stack_.back();
+  draw_elements(os);
+  // Menu links need the drawn entries, so they are built after drawing.
+  for (FieldState& f : os.fields) {
+    if (!f.entries.empty()) build_menu_links(os, f);
+  }
+  os.current = 1;
+  last_key_ = 0;
+}
+
+ScreenEngine::WindowArea ScreenEngine::place_window(OpenScreen& s) const {
+  const Screen& screen = *s.screen;
+  const bool full = screen.height == 0;
+  const int h = full ? 25 : std::min<int>(screen.height, 25);
+  const int w = screen.width == 0 ? 80 : std::min<int>(screen.width, 80);
+  if (full) {
+    s.top = 1;
+    s.left = 1;
+  } else {
+    // Reference row R, column C and offset D: the declared place, else the last output
+    // area (beside it).
+    const int r = screen.row ? *screen.row - 1 : last_area_.row;
+    const int c = clamp(screen.column ? *screen.column : last_area_.column, 1, 80);
+    const int d = screen.column ? 0 : last_area_.width;
+    if (25 - r >= h) {
+      s.top = r + 1;
+    } else if (r - 1 < h) {
+      s.top = (25 - h) / 2 + 1;
+    } else {
+      s.top = r - h;
+    }
+    if (81 - c - d >= w) {
+      s.left = c + d;
+    } else if (c < w) {
+      s.left = (80 - w) / 2 + 1;
+    } else {
+      s.left = c - w + 1;
+    }
+  }
+  return WindowArea{s.top, s.left, std::min(25, s.top + h - 1), std::min(80, s.left + w - 1)};
+}
+
+void ScreenEngine::set_screen_attribute(OpenScreen& s) {
+  const Screen& screen = *s.screen;
+  std::uint8_t attr = (screen.flags & kScreenUseCurrentAttr) ? current_attr_ : screen.colour;
+  attr = apply_attribute_flags(attr, screen.flags & 0x0E);
+  if (override_) attr = override_attr_;
+  attr = map_attr(attr);
+  s.attr = attr;
+  current_attr_ = attr;
+  s.border = screen.border;
+  apply_border(screen.border);
+}
+
+ScreenEngine::SavedRect ScreenEngine::save_under(const WindowArea& area) const {
+  SavedRect rect;
+  rect.top = area.top - 1;
+  rect.left = area.left - 1;
+  rect.height = area.bottom - area.top + 1;
+  rect.width = area.right - area.left + 1;
+  rect.cursor_row = console_.cursor_row();
+  rect.cursor_col = console_.cursor_col();
+  rect.shape_start = console_.cursor_shape_start();
+  rect.shape_end = console_.cursor_shape_end();
+  for (int r = 0; r < rect.height; ++r) {
+    for (int c = 0; c < rect.width; ++c)
+      rect.cells.push_back(console_.at(rect.top + r, rect.left + c));
+  }
+  return rect;
+}
+
+ScreenEngine::AttributeMap ScreenEngine::clear_window(const Screen& screen, const WindowArea& area,
+                                                      std::uint8_t attr) {
+  AttributeMap map;
+  for (auto& row : map) row.fill(attr);
+  for (int r = area.top; r <= area.bottom; ++r) {
+    for (int c = area.left; c <= area.right; ++c) {
+      Cell& cell = console_.at(r - 1, c - 1);
+      if (!(screen.flags & kScreenNoClear)) {
+        cell = Cell{' ', attr};
+      } else if (screen.flags & kScreenUseCurrentAttr) {
+        map[r - 1][c - 1] = cell.attr;  // the window keeps the colours under it
+      } else {
+        cell.attr = attr;
+      }
+    }
+  }
+  return map;
+}
+
+void ScreenEngine::draw_colour_area(const Element& e, const WindowArea& area,
+                                    const Console::Cells* snapshot, AttributeMap& map) {
+  const int r0 = area.top + e.row - 1, c0 = area.left + e.col - 1;
+  const std::uint8_t declared = element_attr(e.colour, 0);
+  for (int r = std::max(r0, 1); r < r0 + e.height && r <= 25; ++r) {
+    for (int c = std::max(c0, 1); c < c0 + e.width && c <= 80; ++c) {
+      Cell cell{' ', console_.at(r - 1, c - 1).attr};
+      if ((e.flags & kElementCopyBackground) && snapshot) cell = (*snapshot)[r - 1][c - 1];
+      if (!(e.flags & kElementTransparent)) cell.attr = declared;
+      map[r - 1][c - 1] = cell.attr;
+      console_.at(r - 1, c - 1) = cell;
+    }
+  }
+}
+
+ScreenEngine::FieldState ScreenEngine::field_of(const Screen& screen, std::size_t i) {
+  const auto& els = screen.elements;
+  FieldState f;
+  f.element = static_cast<int>(i);
+  if (els[i].kind != ElementKind::kMenuField) return f;
+  // The entries are the elements that follow the menu; repeats among them count.
+  int taken = 0;
+  for (std::size_t j = i + 1; taken < els[i].entries && j < els.size(); ++j, ++taken) {
+    const ElementKind k = els[j].kind;
+    if (k == ElementKind::kRepeat) continue;
+    if (k != ElementKind::kMenuEntry && k != ElementKind::kPicturedMenuEntry) break;
+    f.entries.push_back(MenuEntry{static_cast<int>(j)});
+  }
+  return f;
+}
+
+void ScreenEngine::set_element_attributes(OpenScreen& s, const WindowArea& area,
+                                          const AttributeMap& map) {
+  const auto& els = s.screen->elements;
+  s.normal.assign(els.size(), s.attr);
+  s.highlight.assign(els.size(), s.attr);
   for (std::size_t i = 0; i < els.size(); ++i) {
     const Element& e = els[i];
     if (e.kind == ElementKind::kRepeat) continue;
     std::uint8_t normal;
     if (e.flags & kElementTransparent) {
-      const int r = clamp(top_row + e.row - 1, 1, 25), c = clamp(left_col + e.col - 1, 1, 80);
+      const int r = clamp(area.top + e.row - 1, 1, 25), c = clamp(area.left + e.col - 1, 1, 80);
       normal = map_attr(apply_attribute_flags(map[r - 1][c - 1], e.flags));
     } else {
       normal = element_attr(e.colour, e.flags);
     }
-    s->normal[i] = normal;
+    s.normal[i] = normal;
     if (e.kind != ElementKind::kText && e.kind != ElementKind::kPicturedDisplay &&
         e.kind != ElementKind::kColourArea) {
-      std::uint8_t hi;
-      if (override_) {
-        hi = reverse_highlight(override_attr_);
-      } else if (e.flags & kElementReverseHighlight) {
-        hi = reverse_highlight(normal);
-      } else {
-        hi = e.highlight;
-      }
-      if ((e.flags & kElementReverseHighlight) && hi == normal) hi = reverse_highlight(normal);
-      s->highlight[i] = map_attr(hi);
+      s.highlight[i] = map_attr(highlight_attr(e, normal));
     }
   }
+}
 
-  stack_.push_back(std::move(s));
-  OpenScreen& os = *stack_.back();
+std::uint8_t ScreenEngine::highlight_attr(const Element& e, std::uint8_t normal) const {
+  std::uint8_t hi;
+  if (override_) {
+    hi = reverse_highlight(override_attr_);
+  } else if (e.flags & kElementReverseHighlight) {
+    hi = reverse_highlight(normal);
+  } else {
+    hi = e.highlight;
+  }
+  if ((e.flags & kElementReverseHighlight) && hi == normal) hi = reverse_highlight(normal);
+  return hi;
+}
 
-  // Menu links need the drawn entries, so they are built after drawing.
-  // Third pass: drawing.
+void ScreenEngine::draw_elements(const OpenScreen& s) {
+  const auto& els = s.screen->elements;
   for (std::size_t i = 0; i < els.size(); ++i) {
     const Element& e = els[i];
     const bool drawn_kind = e.kind == ElementKind::kText || e.kind == ElementKind::kMenuEntry ||
@@ -281,25 +300,19 @@ void ScreenEngine::open_screen(const Screen& screen) {
          e.kind == ElementKind::kPlainField) &&
         e.picture != nullptr;
     if (!drawn_kind && !field_area) continue;
-    const Element* rep = repeat_of(os, e);
+    const Element* rep = repeat_of(s, e);
     const int instances = rep ? std::max(1, rep->rows * rep->cols) : 1;
     const std::string text = e.has_text() ? expand_text(e) : std::string();
-    const int length = element_length(os, e);
+    const int length = element_length(s, e);
     for (int n = 1; n <= instances; ++n) {
-      const auto [r, c] = position(os, e, n);
+      const auto [r, c] = position(s, e, n);
       if (e.has_text()) {
-        write_run(r, c, text, os.normal[i], true);
+        write_run(r, c, text, s.normal[i], true);
       } else {
-        paint(r, c, length, os.normal[i]);
+        paint(r, c, length, s.normal[i]);
       }
     }
   }
-  for (FieldState& f : os.fields) {
-    if (!f.entries.empty()) build_menu_links(os, f);
-  }
-
-  os.current = 1;
-  last_key_ = 0;
 }
 
 void ScreenEngine::close_top() {

@@ -12,9 +12,7 @@ namespace tw {
 namespace {
 
 using namespace std::string_view_literals;
-using screen_test::Long;
 using screen_test::ScreenTest;
-using screen_test::Text;
 
 Screen window(int height, int width, std::optional<int> row, std::optional<int> col) {
   return Screen{.colour = 0x1E,
@@ -160,7 +158,7 @@ TEST_F(OpenScreenTest, ColourAreaShowsWhatWasUnderTheScreen) {
 }
 
 TEST_F(OpenScreenTest, ProgramColourOverridesEveryElement) {
-  Text<6> name("abc");
+  String<6> name("abc");
   const Screen s{.colour = 0x1F,
                  .height = 5,
                  .width = 20,
@@ -303,7 +301,7 @@ TEST_F(OpenScreenTest, PositionsColoursAndTheCursor) {
   EXPECT_EQ(platform.console().border(), 3);
   EXPECT_EQ(engine.row_of(&s.elements[1]), 5 + 1 + 2);  // instance 2: one row step down
   EXPECT_EQ(engine.col_of(&s.elements[1]), 11 + 1);
-  index.set(4);  // the first row of the second column
+  index = 4;  // the first row of the second column
   EXPECT_EQ(engine.row_of(&s.elements[1]), 6);
   EXPECT_EQ(engine.col_of(&s.elements[1]), 12 + 12);
   EXPECT_EQ(engine.height_of(s.elements[1]), 1);

@@ -1,6 +1,7 @@
 #pragma once
 // Test support for the screen engine: a fresh run time and engine over the in-memory
-// platform, keys typed as key codes, and rows of text and attributes read back.
+// platform, keys typed as key codes, and rows of text and attributes read back. The
+// fields' variables are the typed variables of runtime/core/variables.h.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "platform/memory_platform.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/runtime.h"
+#include "runtime/core/variables.h"
 #include "runtime/screen/screen_engine.h"
 
 namespace tw::screen_test {
@@ -22,38 +24,6 @@ namespace tw::screen_test {
 // Thrown by the keyboard when a test's keys are used up, so that a wrong path fails
 // the test instead of waiting for ever.
 struct OutOfKeys {};
-
-// A STRING(n) variable with its bytes.
-template <int N>
-struct Text {
-  std::uint8_t bytes[N];
-  Text() { std::memset(bytes, ' ', N); }
-  explicit Text(std::string_view s) : Text() { set(s); }
-  void set(std::string_view s) {
-    std::memset(bytes, ' ', N);
-    std::memcpy(bytes, s.data(), std::min<std::size_t>(s.size(), N));
-  }
-  ValueRef ref() { return ValueRef::string(bytes, N); }
-  std::string str() const { return std::string(reinterpret_cast<const char*>(bytes), N); }
-};
-
-// A LONG variable.
-struct Long {
-  std::uint8_t bytes[4] = {};
-  explicit Long(std::int32_t v = 0) { set(v); }
-  void set(std::int32_t v) { assign_long(ref(), v); }
-  ValueRef ref() { return ValueRef::long_(bytes); }
-  std::int32_t get() { return value_to_long(ref()); }
-};
-
-// A DECIMAL(d, f) variable.
-template <int D, int F>
-struct Decimal {
-  std::uint8_t bytes[(D + F + 2) / 2] = {};
-  ValueRef ref() { return ValueRef::decimal(bytes, D, F); }
-  double get() { return value_to_real(ref()); }
-  void set(double v) { assign_real(ref(), v); }
-};
 
 // A fresh run time and screen engine over the in-memory platform.
 class Rig {

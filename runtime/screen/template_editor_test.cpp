@@ -11,8 +11,6 @@
 namespace tw {
 namespace {
 
-using screen_test::Decimal;
-using screen_test::Long;
 using screen_test::Rig;
 
 struct TemplateCase {
@@ -302,7 +300,46 @@ const TemplateCase kCases[] = {
      "30000",
      2,
      1},
-    {"too large a value starts as 0", &pic_num2, kCalc, "123", {P, kKeyEnter}, {"  "}, "0", 2, 0},
+    {"too large a value starts as 0", &pic_num2, kCalc, "123", {P, kKeyEnter}, {" 0"}, "0", 2, 0},
+    // Before a change the field shows its value through the picture; zeros are blanked
+    // only once something was changed, and again not after Esc has started it afresh.
+    {"an empty amount shows its zero",
+     &pic_amount_9,
+     kCalc,
+     "0",
+     {P, kKeyRight, P, kKeyEnter},
+     {"     0.00", "     0.00"},
+     "0",
+     2,
+     0},
+    {"an empty number shows its zero", &pic_num5, 0, "0", {P, kKeyEnter}, {"    0"}, "0", 2, 0},
+    {"an empty date shows the bare template",
+     &pic_date,
+     0,
+     "0",
+     {P, kKeyEnd, P, kKeyEnter},
+     {"  /  /  ", "  /  /  "},
+     "0",
+     2,
+     0},
+    {"zeros are blanked after a change and shown again after Esc",
+     &pic_date,
+     0,
+     "0",
+     {'1', P, kKeyEsc, P, kKeyEsc},
+     {"10/00/00", "  /  /  "},
+     "0",
+     1,
+     0},
+    {"a zero typed over a zero is a change: blanked",
+     &pic_num5,
+     0,
+     "0",
+     {kKeyEnd, '0', P, kKeyEnter},
+     {"     "},
+     "0",
+     2,
+     0},
 };
 
 TEST(TemplateEditor, KeysOfTheTemplateEditor) {

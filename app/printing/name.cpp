@@ -1,0 +1,143 @@
+#include "app/printing/name.h"
+
+#include <algorithm>
+
+#include "app/printing/check_layout.h"
+#include "app/printing/window_parts.h"
+#include "app/shell/colours.h"
+#include "app/shell/statements.h"
+#include "app/shell/tallywick.h"
+#include "runtime/core/key_codes.h"
+
+namespace tw::app {
+namespace {
+
+constexpr int kFirstListRow = 6;
+
+// Rows 6 to 12: each shown record's name and the start of its marker text.
+void show_list(Tallywick& t, NameLocals& n) {
+  ScreenEngine& s = t.screen;
+  const int row0 = s.row_of(n.screen) - 1, col0 = s.col_of(n.screen) - 1;
+  for (int r = 0; r < kNameRows; ++r) {
+    const std::size_t k = static_cast<std::size_t>(n.top + r);
+    std::string line(76, ' ');
+    if (k < n.fields.size()) {
+      const NamRecord& field = n.fields[k];
+      line.replace(1, 20, field.FIELD_NAME.view());
+      line.replace(22, 54, field.FIELD_TEXT.view().substr(0, 54));
+    }
+    s.show_text(row0 + kFirstListRow + r, col0 + 2, line);
+  }
+}
+
+int last_top(const NameLocals& n) {
+  return std::max(0, static_cast<int>(n.fields.size()) - kNameRows);
+}
+
+// Moves the list for a key that left the bar; returns false for a key that does not move it.
+bool scroll(NameLocals& n, std::uint16_t key) {
+  const int bar = n.bar.get();
+  switch (key) {
+    case kKeyDown:
+      if (n.top + bar < static_cast<int>(n.fields.size())) ++n.top;
+      return true;
+    case kKeyUp:
+      if (n.top > 0) --n.top;
+      return true;
+    case kKeyPgDn:
+      n.top = std::min(n.top + kNameRows, last_top(n));
+      return true;
+    case kKeyPgUp:
+      n.top = std::max(n.top - kNameRows, 0);
+      return true;
+    case kKeyCtrlPgDn:
+      n.top = last_top(n);
+      return true;
+    case kKeyCtrlPgUp:
+      n.top = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+NameLocals::NameLocals() {
+  using namespace colour;
+  screen = window_screen(16, 80, std::nullopt, std::nullopt, "CHECK04C");
+  ScreenBuilder b(screen);
+  add_framed_window(b, frame, 16, 80);
+  b.add_all({text_element(2, 30, "Available Print Fields", kWindowText),
+             text_element(4, 7, "Print Field", kWindowText),
+             text_element(4, 30, "What will be displayed on the format screen", kWindowText),
+             text_element(14, 18, "\x18 \x19", kWindowText), text_element(14, 22, "PgUp", kKeyCap),
+             text_element(14, 28, "PgDn", kKeyCap), text_element(14, 34, "Enter", kKeyCap),
+             text_element(14, 40, "to Select", kWindowText), text_element(14, 51, "Esc", kKeyCap),
+             text_element(14, 55, "to Return", kWindowText)});
+  pause = b.field(
+      {.kind = ElementKind::kEntryField, .colour = kWindowText, .row = kFirstListRow, .col = 2});
+  b.add({.kind = ElementKind::kRepeat,
+         .row = kFirstListRow,
+         .col = 2,
+         .repeat = 1,
+         .rows = kNameRows,
+         .cols = 1,
+         .row_step = 1,
+         .index = bar.ref(),
+         .first_field = b.next_field(),
+         .last_field = b.next_field(),
+         .referring = 1});
+  list = b.field({.kind = ElementKind::kPointList,
+                  .colour = kWindowChoice,
+                  .row = kFirstListRow,
+                  .col = 2,
+                  .repeat = 1,
+                  .height = 1,
+                  .width = 76,
+                  .highlight = kKeyCap,
+                  .variable = bar.ref()});
+}
+
+void NAME(Tallywick& t, NameLocals& n) {
+  ScreenEngine& s = t.screen;
+  n.fields.clear();
+  for_each_record(t.rt, t.nam_file, kNamFieldKey, [&] {
+    n.fields.push_back(t.NAM);
+    return true;
+  });
+  n.top = 0;
+  n.bar = 1;
+  s.open_screen(n.screen);
+  s.set_cursor(std::nullopt, std::nullopt);
+  show_list(t, n);
+  if (n.fields.empty()) return;  // nothing to pick
+  for (;;) {
+    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
+    const int field = s.accept_field();
+    const std::uint16_t key = s.last_key();
+    if (key == kKeyCtrlEsc) return;
+    if (field == n.pause) {
+      if (key == kKeyEsc) return;
+      continue;
+    }
+    if (key == kKeyCtrlEnter) {
+      s.update_fields();
+    } else if (key == kKeyEnter) {
+      const std::size_t k = static_cast<std::size_t>(n.top + n.bar.get() - 1);
+      if (k < n.fields.size()) {
+        t.NAM = n.fields[k];
+        t.g.REQUEST = 0;
+        return;
+      }
+    } else if (scroll(n, key)) {
+      show_list(t, n);
+    }
+    // The bar stays on a shown record.
+    n.bar =
+        std::clamp(n.bar.get(), 1, std::min(kNameRows, static_cast<int>(n.fields.size()) - n.top));
+    s.select_field(n.list);
+  }
+}
+
+}  // namespace tw::app

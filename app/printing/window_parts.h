@@ -1,0 +1,26 @@
+#pragma once
+// What the windows of check printing share: a window screen, its double-line frame
+// with the separator on row 3 and its shadow, and menu entries.
+
+#include <optional>
+#include <string_view>
+
+#include "app/shell/frame_texts.h"
+#include "runtime/screen/screen_builder.h"
+
+namespace tw::app {
+
+// A window of height x width (shadow included) at row, column, or placed by the last
+// output area when they are omitted.
+Screen window_screen(int height, int width, std::optional<int> row, std::optional<int> column,
+                     std::string_view help_topic);
+
+// The window's interior colour, its frame (one row and column smaller than the
+// window, the separator on row 3) and its shadow.
+// REQUIRES: frame was made for width - 1 and outlives the screen.
+void add_framed_window(ScreenBuilder& b, const FrameTexts& frame, int height, int width);
+
+// A menu choice in the windows' colours, highlighted black on light grey.
+Element menu_entry(int row, int col, std::string_view text);
+
+}  // namespace tw::app
