@@ -55,9 +55,7 @@ std::string header_text() {
 
 // Page footer, 6 lines: two empty lines, "Page" and the page number, four empty lines.
 constexpr std::uint16_t kFooterLine = 3;
-std::string footer_text() {
-  return "\n\n\r" + line_of({{37, "Page"}}) + "\n\n\n\n\r\r";
-}
+std::string footer_text() { return "\n\n\r" + line_of({{37, "Page"}}) + "\n\n\n\n\r\r"; }
 
 // Entry, 2 lines: the entry's fields and amount, then its remark and the balance.
 constexpr std::uint16_t kEntryLine2 = kLineWidth + 2;
@@ -71,7 +69,8 @@ constexpr std::uint16_t at(std::uint16_t line_offset, int column) {
 }
 
 DetailField bound_picture(std::uint16_t offset, const Picture& picture, ValueRef v) {
-  return {.kind = DetailFieldKind::kBoundPictured, .offset = offset, .picture = &picture, .bound = v};
+  return {
+      .kind = DetailFieldKind::kBoundPictured, .offset = offset, .picture = &picture, .bound = v};
 }
 DetailField bound_text(std::uint16_t offset, std::uint16_t width, ValueRef v) {
   return {.kind = DetailFieldKind::kBoundString, .offset = offset, .width = width, .bound = v};
@@ -122,17 +121,16 @@ PregisterLocals::PregisterLocals(Globals& g, RegRecord& reg)
               .fields = {bound_picture(at(kFooterLine, 42), pic_num3, g.PAGE_NO)}}),
       entry({.report = &report,
              .text = entry_text(),
-             .fields = {bound_picture(at(0, 1), pic_num5b, reg.CHECK_NUMBER),
-                        bound_picture(at(0, 7), pic_date, reg.DATE),
-                        bound_text(at(0, 16), 29, reg.PAYEE),
-                        bound_text(at(0, 46), 3, reg.RECONCILE),
-                        bound_picture(at(0, 50), pic_amount_9b, reg.CHECK_AMT),
-                        bound_picture(at(0, 60), pic_amount_9b, reg.DEPOSIT_AMT),
-                        bound_picture(at(0, 70), pic_dollars_11, entry_amount),
-                        bound_text(at(kEntryLine2, 16), 25, reg.REMARK),
-                        {.kind = DetailFieldKind::kString,
-                         .offset = at(kEntryLine2, 70),
-                         .width = 11}}}) {
+             .fields = {
+                 bound_picture(at(0, 1), pic_num5b, reg.CHECK_NUMBER),
+                 bound_picture(at(0, 7), pic_date, reg.DATE),
+                 bound_text(at(0, 16), 29, reg.PAYEE),
+                 bound_text(at(0, 46), 3, reg.RECONCILE),
+                 bound_picture(at(0, 50), pic_amount_9b, reg.CHECK_AMT),
+                 bound_picture(at(0, 60), pic_amount_9b, reg.DEPOSIT_AMT),
+                 bound_picture(at(0, 70), pic_dollars_11, entry_amount),
+                 bound_text(at(kEntryLine2, 16), 25, reg.REMARK),
+                 {.kind = DetailFieldKind::kString, .offset = at(kEntryLine2, 70), .width = 11}}}) {
   balance_field = entry.field_count() - 1;
 }
 
