@@ -16,11 +16,11 @@ namespace {
 std::string message_at(AppRig& rig, std::size_t shot) { return rig.shot(shot).text(9, 19, 42); }
 
 // One clearing round: a range typed (first and last date as MMDDYY), then Clear
-// Register. The first round starts on the pause field; a later one goes back from the
+// Register. The first round starts on the first date (the pause field completes at
+// once); a later one goes back from the
 // menu to the first date.
 void clear_round(AppRig& rig, std::string_view from, std::string_view to, bool first = true) {
-  rig.keys(first ? std::initializer_list<std::uint16_t>{kKeyEnter}
-                 : std::initializer_list<std::uint16_t>{kKeyEsc, kKeyEsc});
+  if (!first) rig.keys({kKeyEsc, kKeyEsc});
   rig.type(from);
   rig.keys({kKeyEnter});
   rig.type(to);
@@ -299,7 +299,6 @@ TEST(DeleteRegTest, AFailedDeleteStopsTheClearingWithItsMessage) {
 
 TEST(DeleteRegTest, AReversedRangeIsRefusedWithTheFirstDate) {
   AppRig rig;
-  rig.keys({kKeyEnter});
   rig.type("011090");
   rig.keys({kKeyEnter});
   rig.type("010590");

@@ -38,7 +38,6 @@ MarkRun run_mark(AppRig& rig, const std::vector<Entry>& entries) {
 
 // Types a range and chooses a menu item (0-based moves down from Mark Register).
 void range_and_choice(AppRig& rig, std::string_view from, std::string_view to, int downs) {
-  rig.keys({kKeyEnter});
   rig.type(from);
   rig.keys({kKeyEnter});
   rig.type(to);
@@ -102,10 +101,9 @@ TEST(MarkRegTest, ARangeAboveTheHighestCheckStaysWithItsMessage) {
 
 TEST(MarkRegTest, TheFirstNumberFillsTheLastAndALowerLastIsRefused) {
   AppRig rig;
-  rig.keys({kKeyEnter});
   rig.type("120");
   rig.keys({kKeyEnter});
-  const std::size_t filled = 5;  // the key read after Enter
+  const std::size_t filled = 4;  // the key read after Enter
   rig.type("119");
   rig.keys({kKeyEnter, kKeyCtrlEsc});
   MarkRun run = run_mark(rig, kChecks);

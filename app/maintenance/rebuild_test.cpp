@@ -14,7 +14,8 @@ std::string message_at(AppRig& rig, std::size_t shot) { return rig.shot(shot).te
 
 TEST(RebuildTest, TheRegisterLosesItsDeletedSlotsTwiceInARow) {
   AppRig rig;
-  rig.keys({kKeyEnter, kKeyEnter, kKeyEnter, kKeyCtrlEsc});
+  // The pause field completes at once: the menu starts on its first choice each round.
+  rig.keys({kKeyEnter, kKeyEnter, kKeyCtrlEsc});
   std::vector<ReadEntry> before, after;
   std::uintmax_t size_before = 0;
   rig.run(
@@ -43,14 +44,14 @@ TEST(RebuildTest, TheRegisterLosesItsDeletedSlotsTwiceInARow) {
     EXPECT_EQ(after[i].record, i + 1);  // renumbered from 1 in the old order
     EXPECT_EQ(after[i].payee, before[i].payee);
   }
+  EXPECT_EQ(message_at(rig, 1), center("Register file rebuilt", 30));
   EXPECT_EQ(message_at(rig, 2), center("Register file rebuilt", 30));
-  EXPECT_EQ(message_at(rig, 3), center("Register file rebuilt", 30));
   EXPECT_EQ(rig.shot(0).text(7, 14, 13), "Rebuild Files");
 }
 
 TEST(RebuildTest, MissingKeyFilesAreMadeAgain) {
   AppRig rig;
-  rig.keys({kKeyEnter, kKeyEnter, kKeyCtrlEsc});
+  rig.keys({kKeyEnter, kKeyCtrlEsc});
   int reopened = -1;
   rig.run(
       "REBUILD",
@@ -83,7 +84,6 @@ TEST(RebuildTest, NoRegisterSelectedAndTheOtherFiles) {
   const Case cases[] = {{0, "Select a register first", 0}, {3, "REMEMBER.DAT file rebuilt", 1}};
   for (const Case& c : cases) {
     AppRig rig;
-    rig.keys({kKeyEnter});
     for (int i = 0; i < c.downs; ++i) rig.keys({kKeyDown});
     rig.keys({kKeyEnter, kKeyCtrlEsc});
     std::string remember_before;
