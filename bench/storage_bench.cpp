@@ -94,6 +94,7 @@ class UnsyncedDrives final : public tw::Drives {
   int truncate(tw::DosHandle h, std::uint32_t s) override { return inner_.truncate(h, s); }
   int remove(std::string_view p) override { return inner_.remove(p); }
   int rename(std::string_view f, std::string_view t) override { return inner_.rename(f, t); }
+  int replace(std::string_view f, std::string_view t) override { return inner_.replace(f, t); }
   int make_directory(std::string_view p) override { return inner_.make_directory(p); }
   int remove_directory(std::string_view p) override { return inner_.remove_directory(p); }
   int find_first(std::string_view p, std::uint8_t a, tw::DosFindState* s,

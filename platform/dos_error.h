@@ -25,6 +25,8 @@
 
 #include <optional>
 
+#include "platform/critical_error.h"
+
 namespace tw {
 
 // The DOS error number (1-18) DOS would have given for err; 0 for 0. (Also in drives.h.)
@@ -33,5 +35,10 @@ int dos_error_from_errno(int err);
 // The critical-error code DOS would have raised for err, or nullopt when DOS reports
 // err straight to the caller.
 std::optional<int> critical_code_from_errno(int err);
+
+// The critical-error prompt for a disk call on drive that failed with err, raised
+// through handler when DOS would have raised it (handler may be null: no prompt).
+// True when the user chose Retry; false when the call is to return its DOS error.
+bool retry_after_disk_error(CriticalErrorHandler* handler, int drive, bool writing, int err);
 
 }  // namespace tw

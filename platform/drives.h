@@ -94,7 +94,12 @@ class Drives {
   virtual int truncate(DosHandle handle, std::uint32_t size) = 0;
 
   virtual int remove(std::string_view dos_path) = 0;
+  // DOS rename: refuses (5) a target that exists, but for a change of case.
   virtual int rename(std::string_view from, std::string_view to) = 0;
+  // Puts the file from in place of the file to in one step, whether to exists or not:
+  // at every moment to names either its old file or the complete new one. The change
+  // of the directory then reaches the disk. 5 when either is not a plain file.
+  virtual int replace(std::string_view from, std::string_view to) = 0;
   virtual int make_directory(std::string_view dos_path) = 0;
   virtual int remove_directory(std::string_view dos_path) = 0;
 

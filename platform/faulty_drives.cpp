@@ -1,7 +1,6 @@
 #include "platform/faulty_drives.h"
 
 #include <cerrno>
-#include <optional>
 
 #include "platform/dos_error.h"
 
@@ -28,15 +27,7 @@ int FaultyDrives::inject(DiskOp op, int drive, bool writing, std::size_t* done) 
       if (done != nullptr) *done = 0;
       return 0;
     }
-    std::optional<int> code = critical_code_from_errno(f.err);
-    if (code && handler_ != nullptr) {
-      CriticalError e;
-      e.device = CriticalDevice::kDisk;
-      e.drive = drive;
-      e.writing = writing;
-      e.dos_error = *code;
-      if (handler_->on_critical_error(e) == CriticalAction::kRetry) continue;
-    }
+    if (retry_after_disk_error(handler_, drive, writing, f.err)) continue;
     return dos_error_from_errno(f.err);
   }
 }
@@ -70,12 +61,12 @@ int FaultyDrives::create(std::string_view dos_path, DosHandle* handle) {
   if (r >= 0) return r;
   r = inner_.create(dos_path, handle);
   if (r == 0) drives_[*handle] = drive;
-  return r;
+  return watched(r);
 }
 
 int FaultyDrives::close(DosHandle handle) {
   drives_.erase(handle);
-  return inner_.close(handle);
+  return watched(inner_.close(handle));
 }
 
 int FaultyDrives::read(DosHandle handle, void* buffer, std::size_t size, std::size_t* done) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "platform/drives.h"
@@ -31,6 +32,9 @@ class FaultyDrives final : public Drives {
   void set_space_left(std::int64_t bytes) { space_left_ = bytes; }
   // Calls of op that reached this decorator (failed ones and Retry repetitions included).
   int calls(DiskOp op) const { return calls_[static_cast<int>(op)]; }
+  // fn runs after every remove, rename and replace, and after every create and close,
+  // so that a test can look at the files at each step of a change (empty: none).
+  void watch_changes(std::function<void()> fn) { watch_ = std::move(fn); }
 
   void set_critical_error_handler(CriticalErrorHandler* handler) override;
   int current_drive() const override { return inner_.current_drive(); }
@@ -56,9 +60,12 @@ class FaultyDrives final : public Drives {
   int seek(DosHandle handle, std::int64_t offset, SeekFrom from, std::uint32_t* position) override;
   int commit(DosHandle handle) override;
   int truncate(DosHandle handle, std::uint32_t size) override;
-  int remove(std::string_view dos_path) override { return inner_.remove(dos_path); }
+  int remove(std::string_view dos_path) override { return watched(inner_.remove(dos_path)); }
   int rename(std::string_view from, std::string_view to) override {
-    return inner_.rename(from, to);
+    return watched(inner_.rename(from, to));
+  }
+  int replace(std::string_view from, std::string_view to) override {
+    return watched(inner_.replace(from, to));
   }
   int make_directory(std::string_view dos_path) override { return inner_.make_directory(dos_path); }
   int remove_directory(std::string_view dos_path) override {
@@ -82,6 +89,10 @@ class FaultyDrives final : public Drives {
   // would. Returns -1 when the call should go ahead, else the call's result.
   int inject(DiskOp op, int drive, bool writing, std::size_t* done = nullptr);
   int drive_of_path(std::string_view dos_path) const;
+  int watched(int result) {
+    if (watch_) watch_();
+    return result;
+  }
   int drive_of(DosHandle handle) const;
 
   Drives& inner_;
@@ -90,6 +101,7 @@ class FaultyDrives final : public Drives {
   std::array<int, kOps> calls_{};
   std::int64_t space_left_ = -1;
   std::map<DosHandle, int> drives_;  // drive of each handle opened through here
+  std::function<void()> watch_;
 };
 
 }  // namespace tw

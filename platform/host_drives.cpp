@@ -17,54 +17,11 @@
 
 namespace tw {
 
-struct HostDrives::Resolved {
-  int drive = 2;
-  std::vector<std::string> components;  // upper-case 8.3 names below the root
-};
-
 namespace {
-
-// What a host lookup of one DOS path found for its last component.
-enum class Found { kExists, kMissing, kBlocked };
-
-bool is_separator(char c) { return c == '\\' || c == '/'; }
-
-// A path component DOS accepts: not empty after cutting to 8.3, no refused character.
-// Bytes from 0x80 up are national characters and allowed.
-bool valid_component(std::string_view name) {
-  if (name.empty() || name.front() == '.') return false;
-  for (char ch : name) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < ' ' || c == 0x7F || std::strchr(" \"*+,/:;<=>?[\\]|", c) != nullptr) return false;
-  }
-  return true;
-}
-
-bool within_root(const std::string& path, const std::string& root) {
-  if (root == "/") return true;
-  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                          path[root.size()] == '/');
-}
 
 struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
-
-// The host name in dir whose upper-case form is upper_name: an exact match first, else
-// the first in byte order. Empty when there is none.
-std::string find_host_name(const std::string& dir, const std::string& upper_name) {
-  struct stat st;
-  if (lstat((dir + "/" + upper_name).c_str(), &st) == 0) return upper_name;
-  std::unique_ptr<DIR, DirCloser> d(opendir(dir.c_str()));
-  if (!d) return {};
-  std::string best;
-  while (dirent* e = readdir(d.get())) {
-    std::string_view name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (dos_upper(name) == upper_name && (best.empty() || name < best)) best = name;
-  }
-  return best;
-}
 
 void dos_time_date(std::time_t t, std::uint16_t* time, std::uint16_t* date) {
   std::tm tm{};
@@ -79,172 +36,44 @@ void dos_time_date(std::time_t t, std::uint16_t* time, std::uint16_t* date) {
   *date = static_cast<std::uint16_t>((tm.tm_year - 80) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
 }
 
+// Makes a change of the directory holding host_path (a new or renamed entry) reach the
+// disk. A directory that cannot be synced has nothing to do.
+int sync_parent_directory(const std::string& host_path) {
+  std::string dir = host_path.substr(0, host_path.rfind('/'));
+  if (dir.empty()) dir = "/";
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int r = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  if (r != 0 && err == EINVAL) return 0;
+  errno = err;
+  return r;
+}
+
 }  // namespace
-
-HostDrivesSettings HostDrivesSettings::from_environment(
-    std::string start_directory, const std::function<const char*(const char*)>& getenv_fn) {
-  HostDrivesSettings settings;
-  settings.roots[2] = std::move(start_directory);
-  for (int drive = 0; drive < 26; ++drive) {
-    for (char letter : {static_cast<char>('A' + drive), static_cast<char>('a' + drive)}) {
-      std::string name = std::string("TALLYWICK_DRIVE_") + letter;
-      const char* value = getenv_fn ? getenv_fn(name.c_str()) : std::getenv(name.c_str());
-      if (value != nullptr && *value != '\0') {
-        settings.roots[drive] = value;
-        break;
-      }
-    }
-  }
-  return settings;
-}
-
-HostDrives::HostDrives(const HostDrivesSettings& settings) {
-  for (int drive = 0; drive < 26; ++drive) {
-    const std::string& wanted = settings.roots[drive];
-    if (wanted.empty()) continue;
-    char resolved[PATH_MAX];
-    struct stat st;
-    std::string letter(1, static_cast<char>('A' + drive));
-    if (realpath(wanted.c_str(), resolved) == nullptr) {
-      problems_.push_back("TALLYWICK_DRIVE_" + letter + ": " + wanted + ": " +
-                          std::strerror(errno));
-    } else if (stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode)) {
-      problems_.push_back("TALLYWICK_DRIVE_" + letter + ": " + wanted + ": not a directory");
-    } else {
-      roots_[drive] = resolved;
-    }
-  }
-  if (!drive_mapped(2)) {
-    for (int drive = 0; drive < 26; ++drive) {
-      if (drive_mapped(drive)) {
-        current_drive_ = drive;
-        break;
-      }
-    }
-  }
-}
 
 HostDrives::~HostDrives() {
   for (auto& [handle, f] : files_) ::close(f.fd);
 }
 
-const std::string& HostDrives::root(int drive) const {
-  static const std::string kNone;
-  return drive >= 0 && drive < 26 ? roots_[drive] : kNone;
-}
-
-bool HostDrives::drive_mapped(int drive) const {
-  return drive >= 0 && drive < 26 && !roots_[drive].empty();
-}
-
-int HostDrives::set_current_drive(int drive) {
-  if (!drive_mapped(drive)) return 15;
-  current_drive_ = drive;
-  return 0;
-}
-
-int HostDrives::current_directory(int drive, std::string* dir) const {
-  if (!drive_mapped(drive)) return 15;
-  std::string out;
-  for (const std::string& c : current_dirs_[drive]) out += "\\" + c;
-  *dir = out.empty() ? "\\" : out;
-  return 0;
-}
-
-int HostDrives::resolve(std::string_view path, Resolved* out) const {
-  out->drive = current_drive_;
-  if (path.size() >= 2 && path[1] == ':') {
-    char letter = dos_upper(path.substr(0, 1))[0];
-    if (letter < 'A' || letter > 'Z') return 15;
-    out->drive = letter - 'A';
-    path.remove_prefix(2);
-  }
-  if (!drive_mapped(out->drive)) return 15;
-  out->components.clear();
-  if (path.empty() || !is_separator(path.front())) out->components = current_dirs_[out->drive];
-  while (!path.empty()) {
-    std::size_t end = 0;
-    while (end < path.size() && !is_separator(path[end])) ++end;
-    std::string_view part = path.substr(0, end);
-    path.remove_prefix(end < path.size() ? end + 1 : end);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (out->components.empty()) return 3;
-      out->components.pop_back();
-      continue;
-    }
-    std::string name = truncate_8_3(part);
-    if (!valid_component(name)) return 3;
-    out->components.push_back(std::move(name));
-  }
-  return 0;
-}
-
-// Finds the host path of a resolved DOS path. Every directory on the way must exist
-// (else 3). *found tells whether the last component exists, is missing (the host path
-// then ends in its upper-case DOS name), or is a link that leaves the drive.
-int HostDrives::locate(const Resolved& r, std::string* host, bool* exists) const {
-  const std::string& root = roots_[r.drive];
-  std::string path = root;
-  for (std::size_t i = 0; i < r.components.size(); ++i) {
-    bool last = i + 1 == r.components.size();
-    std::string name = find_host_name(path, r.components[i]);
-    std::string candidate = path + "/" + (name.empty() ? r.components[i] : name);
-    Found found = name.empty() ? Found::kMissing : Found::kExists;
-    struct stat st;
-    if (found == Found::kExists && lstat(candidate.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      char target[PATH_MAX];
-      if (realpath(candidate.c_str(), target) == nullptr || !within_root(target, root)) {
-        found = Found::kBlocked;
-      }
-    }
-    if (!last) {
-      if (found != Found::kExists || stat(candidate.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        return 3;
-      }
-    } else if (exists != nullptr) {
-      *exists = found == Found::kExists;
-      if (found == Found::kBlocked) {
-        *host = candidate;
-        return -1;
-      }
-    }
-    path = std::move(candidate);
-  }
-  if (r.components.empty() && exists != nullptr) *exists = true;
-  *host = path;
-  return 0;
-}
-
 int HostDrives::full_path(std::string_view dos_path, std::string* full) const {
-  Resolved r;
-  if (int err = resolve(dos_path, &r)) return err;
-  std::string out(1, static_cast<char>('A' + r.drive));
-  out += ":";
-  for (const std::string& c : r.components) out += "\\" + c;
-  if (r.components.empty()) out += "\\";
-  *full = out;
+  LocatedPath r;
+  if (int err = paths_.resolve(dos_path, &r)) return err;
+  *full = DosPathMap::full_path(r);
   return 0;
 }
 
 int HostDrives::host_path(std::string_view dos_path, std::string* host) const {
-  Resolved r;
-  if (int err = resolve(dos_path, &r)) return err;
-  bool exists = false;
-  int err = locate(r, host, &exists);
-  return err < 0 ? 5 : err;
+  LocatedPath r;
+  if (int err = paths_.locate(dos_path, &r)) return err;
+  *host = r.host;
+  return r.found == LocatedPath::Found::kBlocked ? 5 : 0;
 }
 
-int HostDrives::change_directory(std::string_view dos_path) {
-  Resolved r;
-  if (int err = resolve(dos_path, &r)) return err;
-  std::string host;
-  bool exists = false;
-  if (locate(r, &host, &exists) != 0 || !exists) return 3;
-  struct stat st;
-  if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
-  current_dirs_[r.drive] = r.components;
-  return 0;
+int HostDrives::locate_existing(std::string_view dos_path, LocatedPath* out) const {
+  if (int err = paths_.locate(dos_path, out)) return err;
+  return out->exists() ? 0 : 2;
 }
 
 int HostDrives::with_critical_retry(int drive, bool writing, const std::function<long()>& call,
@@ -257,15 +86,7 @@ int HostDrives::with_critical_retry(int drive, bool writing, const std::function
     }
     int err = errno;
     if (err == EINTR) continue;
-    std::optional<int> code = critical_code_from_errno(err);
-    if (code && handler_ != nullptr) {
-      CriticalError e;
-      e.device = CriticalDevice::kDisk;
-      e.drive = drive;
-      e.writing = writing;
-      e.dos_error = *code;
-      if (handler_->on_critical_error(e) == CriticalAction::kRetry) continue;
-    }
+    if (retry_after_disk_error(handler_, drive, writing, err)) continue;
     return dos_error_from_errno(err);
   }
 }
@@ -293,13 +114,9 @@ int HostDrives::add_handle(int fd, int drive, OpenMode mode, DosHandle* handle) 
 }
 
 int HostDrives::open(std::string_view dos_path, OpenMode mode, DosHandle* handle) {
-  Resolved r;
-  if (int err = resolve(dos_path, &r)) return err;
-  std::string host;
-  bool exists = false;
-  int err = locate(r, &host, &exists);
-  if (err > 0) return err;
-  if (err < 0 || !exists) return 2;
+  LocatedPath r;
+  if (int err = locate_existing(dos_path, &r)) return err;
+  const std::string& host = r.host;
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return dos_error_from_errno(errno);
   if (!S_ISREG(st.st_mode)) return 5;
@@ -315,16 +132,12 @@ int HostDrives::open(std::string_view dos_path, OpenMode mode, DosHandle* handle
 }
 
 int HostDrives::create(std::string_view dos_path, DosHandle* handle) {
-  Resolved r;
-  if (int err = resolve(dos_path, &r)) return err;
-  if (r.components.empty()) return 5;
-  std::string host;
-  bool exists = false;
-  int err = locate(r, &host, &exists);
-  if (err > 0) return err;
-  if (err < 0) return 5;
+  LocatedPath r;
+  if (int err = paths_.locate(dos_path, &r)) return err;
+  if (r.components.empty() || r.found == LocatedPath::Found::kBlocked) return 5;
+  const std::string& host = r.host;
   struct stat st;
-  if (exists && stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 5;
+  if (r.exists() && stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 5;
   long fd = -1;
   if (int e = with_critical_retry(
           r.drive, true,
@@ -429,71 +242,80 @@ int HostDrives::truncate(DosHandle handle, std::uint32_t size) {
 }
 
 int HostDrives::remove(std::string_view dos_path) {
-  Resolved r;
-  if (int err = resolve(dos_path, &r)) return err;
-  std::string host;
-  bool exists = false;
-  int err = locate(r, &host, &exists);
-  if (err > 0) return err;
-  if (err < 0 || !exists) return 2;
+  LocatedPath r;
+  if (int err = locate_existing(dos_path, &r)) return err;
   struct stat st;
-  if (lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 5;
+  if (lstat(r.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 5;
   return with_critical_retry(
-      r.drive, true, [&] { return static_cast<long>(::unlink(host.c_str())); }, nullptr);
+      r.drive, true, [&] { return static_cast<long>(::unlink(r.host.c_str())); }, nullptr);
 }
 
 int HostDrives::rename(std::string_view from, std::string_view to) {
-  Resolved rf, rt;
-  if (int err = resolve(from, &rf)) return err;
-  if (int err = resolve(to, &rt)) return err;
+  LocatedPath rf, rt;
+  if (int err = paths_.resolve(from, &rf)) return err;
+  if (int err = paths_.resolve(to, &rt)) return err;
   if (rf.drive != rt.drive) return 17;
   if (rf.components.empty() || rt.components.empty()) return 5;
-  std::string host_from, host_to;
-  bool from_exists = false, to_exists = false;
-  int err = locate(rf, &host_from, &from_exists);
-  if (err > 0) return err;
-  if (err < 0 || !from_exists) return 2;
-  err = locate(rt, &host_to, &to_exists);
-  if (err > 0) return err;
-  if (err < 0) return 5;
-  if (to_exists) {
+  if (int err = paths_.find(&rf)) return err;
+  if (!rf.exists()) return 2;
+  if (int err = paths_.find(&rt)) return err;
+  if (rt.found == LocatedPath::Found::kBlocked) return 5;
+  std::string host_to = rt.host;
+  if (rt.exists()) {
     // Only a change of case of the same entry may rename onto an existing name.
     struct stat a, b;
-    if (lstat(host_from.c_str(), &a) != 0 || lstat(host_to.c_str(), &b) != 0 ||
+    if (lstat(rf.host.c_str(), &a) != 0 || lstat(rt.host.c_str(), &b) != 0 ||
         a.st_ino != b.st_ino || a.st_dev != b.st_dev) {
       return 5;
     }
     host_to = host_to.substr(0, host_to.rfind('/') + 1) + rt.components.back();
   }
   return with_critical_retry(
-      rf.drive, true,
-      [&] { return static_cast<long>(::rename(host_from.c_str(), host_to.c_str())); }, nullptr);
+      rf.drive, true, [&] { return static_cast<long>(::rename(rf.host.c_str(), host_to.c_str())); },
+      nullptr);
+}
+
+int HostDrives::replace(std::string_view from, std::string_view to) {
+  LocatedPath rf, rt;
+  if (int err = paths_.resolve(from, &rf)) return err;
+  if (int err = paths_.resolve(to, &rt)) return err;
+  if (rf.drive != rt.drive) return 17;
+  if (rf.components.empty() || rt.components.empty()) return 5;
+  if (int err = paths_.find(&rf)) return err;
+  if (!rf.exists()) return 2;
+  if (int err = paths_.find(&rt)) return err;
+  if (rt.found == LocatedPath::Found::kBlocked) return 5;
+  struct stat st;
+  if (lstat(rf.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 5;
+  if (rt.exists() && (lstat(rt.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) return 5;
+  // rename(2) puts the new file in place of the old in one step: at every moment the
+  // name holds either the complete old file or the complete new one.
+  if (int e = with_critical_retry(
+          rf.drive, true,
+          [&] { return static_cast<long>(::rename(rf.host.c_str(), rt.host.c_str())); }, nullptr)) {
+    return e;
+  }
+  return with_critical_retry(
+      rt.drive, true, [&] { return static_cast<long>(sync_parent_directory(rt.host)); }, nullptr);
 }
 
 int HostDrives::make_directory(std::string_view dos_path) {
-  Resolved r;
-  if (int err = resolve(dos_path, &r)) return err;
-  if (r.components.empty()) return 5;
-  std::string host;
-  bool exists = false;
-  int err = locate(r, &host, &exists);
-  if (err > 0) return err;
-  if (err < 0 || exists) return 5;
+  LocatedPath r;
+  if (int err = paths_.locate(dos_path, &r)) return err;
+  if (r.components.empty() || r.found != LocatedPath::Found::kMissing) return 5;
   return with_critical_retry(
-      r.drive, true, [&] { return static_cast<long>(::mkdir(host.c_str(), 0777)); }, nullptr);
+      r.drive, true, [&] { return static_cast<long>(::mkdir(r.host.c_str(), 0777)); }, nullptr);
 }
 
 int HostDrives::remove_directory(std::string_view dos_path) {
-  Resolved r;
-  if (int err = resolve(dos_path, &r)) return err;
-  if (r.components.empty() || r.components == current_dirs_[r.drive]) return 16;
-  std::string host;
-  bool exists = false;
-  if (locate(r, &host, &exists) != 0 || !exists) return 3;
+  LocatedPath r;
+  if (int err = paths_.resolve(dos_path, &r)) return err;
+  if (r.components.empty() || r.components == paths_.current_components(r.drive)) return 16;
+  if (paths_.find(&r) != 0 || !r.exists()) return 3;
   struct stat st;
-  if (lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
+  if (lstat(r.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
   return with_critical_retry(
-      r.drive, true, [&] { return static_cast<long>(::rmdir(host.c_str())); }, nullptr);
+      r.drive, true, [&] { return static_cast<long>(::rmdir(r.host.c_str())); }, nullptr);
 }
 
 int HostDrives::find_first(std::string_view dos_pattern, std::uint8_t attributes,
@@ -509,11 +331,10 @@ int HostDrives::find_first(std::string_view dos_pattern, std::uint8_t attributes
   } else {
     name_part = dos_pattern;
   }
-  Resolved r;
-  if (int err = resolve(dir_part, &r)) return err;
-  std::string host_dir;
-  bool exists = false;
-  if (locate(r, &host_dir, &exists) != 0 || !exists) return 3;
+  LocatedPath r;
+  if (int err = paths_.resolve(dir_part, &r)) return err;
+  if (paths_.find(&r) != 0 || !r.exists()) return 3;
+  const std::string& host_dir = r.host;
   struct stat st;
   if (stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
 
@@ -560,14 +381,14 @@ int HostDrives::find_first(std::string_view dos_pattern, std::uint8_t attributes
       }
     }
   }
-  const std::string& root = roots_[r.drive];
+  const std::string& root = paths_.root(r.drive);
   for (const auto& [upper, host_name] : names) {
     std::string path = host_dir + "/" + host_name;
     struct stat s;
     if (lstat(path.c_str(), &s) != 0) continue;
     if (S_ISLNK(s.st_mode)) {
       char target[PATH_MAX];
-      if (realpath(path.c_str(), target) == nullptr || !within_root(target, root) ||
+      if (realpath(path.c_str(), target) == nullptr || !host_path_within(target, root) ||
           stat(target, &s) != 0) {
         continue;
       }

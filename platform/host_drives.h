@@ -20,12 +20,14 @@
 // kAttrArchive. The matching entries are taken when find_first runs and kept in the
 // DosFindState: "." and ".." first, then by name (the host has no DOS directory order).
 //
+// The mapping of DOS paths to host paths is DosPathMap's (dos_path_map.h); HostDrives
+// keeps the open files.
+//
 // Handles are 5-254 (0-4 are the DOS standard devices); more open files give 4.
 // Failures DOS would have raised its critical-error prompt for (EIO, EROFS, a device
 // gone; see dos_error.h) go to the handler first: Retry repeats the host call, any
 // other answer returns the DOS error. Without a handler the error is returned at once.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,44 +35,37 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_path_map.h"
 #include "platform/drives.h"
 
 namespace tw {
-
-struct HostDrivesSettings {
-  // Host directory of each drive, 0 = A:; empty = not mapped.
-  std::array<std::string, 26> roots;
-
-  // C: = start_directory, then TALLYWICK_DRIVE_A ... TALLYWICK_DRIVE_Z (either case of
-  // the letter) as getenv reports them; an empty value is ignored.
-  static HostDrivesSettings from_environment(
-      std::string start_directory,
-      const std::function<const char*(const char*)>& getenv_fn = nullptr);
-};
 
 class HostDrives final : public Drives {
  public:
   static constexpr int kFirstHandle = 5;
   static constexpr int kLastHandle = 254;
 
-  // Resolves each root (realpath). The current drive is C: (or the first mapped drive
-  // when C: is not mapped); every current directory is the root.
-  explicit HostDrives(const HostDrivesSettings& settings);
+  // Maps the drives as DosPathMap does.
+  explicit HostDrives(const HostDrivesSettings& settings) : paths_(settings) {}
   ~HostDrives() override;  // closes the handles still open
   HostDrives(const HostDrives&) = delete;
   HostDrives& operator=(const HostDrives&) = delete;
 
   // One line per root that could not be mapped, e.g. "TALLYWICK_DRIVE_D: /x: no such directory".
-  const std::vector<std::string>& problems() const { return problems_; }
+  const std::vector<std::string>& problems() const { return paths_.problems(); }
   // The resolved host directory of a drive ("" when not mapped).
-  const std::string& root(int drive) const;
+  const std::string& root(int drive) const { return paths_.root(drive); }
 
   void set_critical_error_handler(CriticalErrorHandler* handler) override { handler_ = handler; }
-  int current_drive() const override { return current_drive_; }
-  int set_current_drive(int drive) override;
-  int current_directory(int drive, std::string* dir) const override;
-  int change_directory(std::string_view dos_path) override;
-  bool drive_mapped(int drive) const override;
+  int current_drive() const override { return paths_.current_drive(); }
+  int set_current_drive(int drive) override { return paths_.set_current_drive(drive); }
+  int current_directory(int drive, std::string* dir) const override {
+    return paths_.current_directory(drive, dir);
+  }
+  int change_directory(std::string_view dos_path) override {
+    return paths_.change_directory(dos_path);
+  }
+  bool drive_mapped(int drive) const override { return paths_.drive_mapped(drive); }
   int full_path(std::string_view dos_path, std::string* full) const override;
   int host_path(std::string_view dos_path, std::string* host) const override;
   int open(std::string_view dos_path, OpenMode mode, DosHandle* handle) override;
@@ -83,6 +78,7 @@ class HostDrives final : public Drives {
   int truncate(DosHandle handle, std::uint32_t size) override;
   int remove(std::string_view dos_path) override;
   int rename(std::string_view from, std::string_view to) override;
+  int replace(std::string_view from, std::string_view to) override;
   int make_directory(std::string_view dos_path) override;
   int remove_directory(std::string_view dos_path) override;
   int find_first(std::string_view dos_pattern, std::uint8_t attributes, DosFindState* state,
@@ -93,24 +89,21 @@ class HostDrives final : public Drives {
   int host_fd(DosHandle handle) const;
 
  private:
-  struct Resolved;
   struct OpenFile {
     int fd = -1;
     int drive = 2;
     OpenMode mode = OpenMode::kReadWrite;
   };
-  int resolve(std::string_view dos_path, Resolved* out) const;
-  int locate(const Resolved& resolved, std::string* host, bool* exists) const;
+  // Locates a path whose file must exist: 2 when it is missing or a link that leaves
+  // its drive, else locate's result.
+  int locate_existing(std::string_view dos_path, LocatedPath* out) const;
   // Runs call until it succeeds or fails in a way DOS reports directly. Returns 0 or
   // the DOS error; call returns -1 with errno set on failure.
   int with_critical_retry(int drive, bool writing, const std::function<long()>& call, long* result);
   OpenFile* file(DosHandle handle);
   int add_handle(int fd, int drive, OpenMode mode, DosHandle* handle);
 
-  std::array<std::string, 26> roots_;
-  std::array<std::vector<std::string>, 26> current_dirs_;
-  std::vector<std::string> problems_;
-  int current_drive_ = 2;
+  DosPathMap paths_;
   CriticalErrorHandler* handler_ = nullptr;
   std::map<DosHandle, OpenFile> files_;
 };

@@ -210,6 +210,29 @@ TEST_F(HostDrivesTest, FileCallsGiveDosErrors) {
   EXPECT_EQ(drives_.current_drive(), 2);
 }
 
+TEST_F(HostDrivesTest, ReplacePutsAFileInPlaceOfAnotherInOneStep) {
+  write_host("NEW.DAT", "new");
+  write_host("old.dat", "old");
+  struct stat before;
+  ASSERT_EQ(lstat((root_ + "/NEW.DAT").c_str(), &before), 0);
+  EXPECT_EQ(drives_.replace("NEW.DAT", "OLD.DAT"), 0);
+  EXPECT_EQ(read_dos("OLD.DAT"), "new");
+  EXPECT_FALSE(host_exists("NEW.DAT"));
+  // The new file itself took the old name (a rename, not a copy), under its host name.
+  struct stat after;
+  ASSERT_EQ(lstat((root_ + "/old.dat").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+
+  write_host("A.DAT", "a");
+  EXPECT_EQ(drives_.replace("A.DAT", "FRESH.DAT"), 0);  // the target need not exist
+  EXPECT_EQ(read_dos("FRESH.DAT"), "a");
+  EXPECT_EQ(drives_.replace("MISSING.DAT", "FRESH.DAT"), 2);
+  mkdir_host("D");
+  EXPECT_EQ(drives_.replace("FRESH.DAT", "D"), 5);
+  EXPECT_EQ(drives_.replace("D", "OLD.DAT"), 5);
+  EXPECT_EQ(read_dos("OLD.DAT"), "new");
+}
+
 TEST_F(HostDrivesTest, ReadWriteSeekTruncateAndHandles) {
   DosHandle h = -1;
   ASSERT_EQ(drives_.create("F.DAT", &h), 0);

@@ -17,10 +17,23 @@ std::optional<CriticalAction> raise_printer_fault(CriticalErrorHandler* handler)
   return handler->on_critical_error(e);
 }
 
-std::unique_ptr<PrinterDevice> make_printer_device(const char* setting, Drives& drives) {
+int printer_wait_ms(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return PipePrinter::kDefaultWaitMs;
+  int seconds = 0;
+  for (const char* p = setting; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9' || seconds > 3600) return PipePrinter::kDefaultWaitMs;
+    seconds = seconds * 10 + (*p - '0');
+  }
+  return seconds >= 1 && seconds <= 3600 ? seconds * 1000 : PipePrinter::kDefaultWaitMs;
+}
+
+std::unique_ptr<PrinterDevice> make_printer_device(const char* setting, Drives& drives,
+                                                   int wait_ms) {
   std::string_view value = setting == nullptr ? std::string_view() : std::string_view(setting);
   if (value.empty()) return std::make_unique<FilePrinter>(drives, "C:PRN.TXT");
-  if (value.front() == '|') return std::make_unique<PipePrinter>(std::string(value.substr(1)));
+  if (value.front() == '|') {
+    return std::make_unique<PipePrinter>(std::string(value.substr(1)), wait_ms);
+  }
   return std::make_unique<FilePrinter>(std::string(value));
 }
 

@@ -33,8 +33,13 @@ std::optional<CriticalAction> raise_printer_fault(CriticalErrorHandler* handler)
 
 // The sink TALLYWICK_PRINTER names: nullptr or "" gives the file PRN.TXT in the current
 // directory of drive C: (resolved through drives when a job starts); "|command" a
-// PipePrinter; anything else a FilePrinter appending to that host path. drives must
-// outlive the result.
-std::unique_ptr<PrinterDevice> make_printer_device(const char* setting, Drives& drives);
+// PipePrinter that waits wait_ms for the command; anything else a FilePrinter appending
+// to that host path. drives must outlive the result.
+std::unique_ptr<PrinterDevice> make_printer_device(const char* setting, Drives& drives,
+                                                   int wait_ms = 30000);
+
+// The wait of TALLYWICK_PRINTER_TIMEOUT in milliseconds: whole seconds from 1 to 3600;
+// nullptr, "" or anything else gives the default of 30 seconds.
+int printer_wait_ms(const char* setting);
 
 }  // namespace tw

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "platform/file_printer.h"
@@ -124,6 +127,52 @@ TEST_F(PrinterTest, FailingCommandRaisesThePrinterFaultAndRetryResendsTheJob) {
   failing.set_critical_error_handler(&ignore);
   ASSERT_EQ(failing.write("x", 1), 0);
   EXPECT_EQ(failing.flush(), 0);
+}
+
+// A command that neither reads nor ends is waited for a bounded time, then the printer
+// fault comes up: Retry waits again, Ignore leaves the command to itself, Abort gives up.
+TEST_F(PrinterTest, ACommandThatNeverEndsRaisesThePrinterFaultAfterTheWait) {
+  const std::string release = root_ + "/release";
+  // Stands for "sleep 1000": it ends only when the test lets it, so that nothing is
+  // left running after the test.
+  const std::string hang = "while [ ! -e '" + release + "' ]; do sleep 0.02; done";
+  struct Case {
+    const char* name;
+    std::vector<CriticalAction> answers;
+    std::size_t bytes;  // more than a pipe holds: the write itself waits
+    bool flush_ok;
+    std::size_t prompts;
+  } cases[] = {
+      {"retry, then ignore at the end of the job",
+       {CriticalAction::kRetry, CriticalAction::kIgnore},
+       10,
+       true,
+       2},
+      {"abort at the end of the job", {CriticalAction::kAbort}, 10, false, 1},
+      {"ignore while writing", {CriticalAction::kIgnore}, 1 << 20, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      PipePrinter printer(hang, /*wait_ms=*/50);
+      CountingHandler handler(c.answers);
+      printer.set_critical_error_handler(&handler);
+      const std::string job(c.bytes, 'x');
+      const int written = printer.write(job.data(), job.size());
+      const int flushed = printer.flush();
+      EXPECT_EQ(written == 0 && flushed == 0, c.flush_ok);
+      ASSERT_EQ(handler.seen.size(), c.prompts);
+      expect_printer_fault(handler.seen[0]);
+    }  // the printer goes without waiting for the command it left
+    std::ofstream(release) << "";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::remove(release.c_str());
+  }
+  EXPECT_EQ(printer_wait_ms(nullptr), 30000);
+  EXPECT_EQ(printer_wait_ms("5"), 5000);
+  EXPECT_EQ(printer_wait_ms("0"), 30000);
+  EXPECT_EQ(printer_wait_ms("3601"), 30000);
+  EXPECT_EQ(printer_wait_ms("2s"), 30000);
 }
 
 TEST(MemoryPrinterTest, OfflinePrinterPromptsUntilPutBackOnLine) {

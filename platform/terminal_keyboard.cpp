@@ -31,6 +31,17 @@ std::optional<KeyEvent> TerminalKeyboard::take() {
   }
 }
 
+std::optional<KeyEvent> TerminalKeyboard::take_shown() {
+  for (;;) {
+    std::optional<KeyEvent> key = take();
+    if (!key) return key;
+    int cols = 80, rows = 25;
+    session_.size(&cols, &rows);
+    if (cols >= Console::kCols && rows >= Console::kRows) return key;
+    session_.write_all("\a");
+  }
+}
+
 void TerminalKeyboard::pump(int wait_ms) {
   pollfd fds[2] = {{session_.in_fd(), POLLIN, 0}, {session_.wake_fd(), POLLIN, 0}};
   const nfds_t count = session_.wake_fd() >= 0 ? 2 : 1;
@@ -58,13 +69,13 @@ std::optional<KeyEvent> TerminalKeyboard::read(int timeout_ms) {
       console_.invalidate();
       console_.flush();
     }
-    if (std::optional<KeyEvent> key = take()) return key;
+    if (std::optional<KeyEvent> key = take_shown()) return key;
     // A Ctrl-Break that came during the wait ends it, so it is acted on at once.
     if (!break_before && break_flag_.pending()) return std::nullopt;
     const std::int64_t now = SystemClock::monotonic_ms();
     if (now >= deadline) {
       pump(0);
-      return take();
+      return take_shown();
     }
     std::int64_t wait = deadline - now;
     const int hint = decoder_.wait_hint_ms(now);

@@ -1,9 +1,11 @@
 #pragma once
 // The keyboard on a real terminal: bytes from the terminal go through the KeyDecoder;
 // a Ctrl+C sets the break flag; a resize or a return from being stopped draws the
-// screen again while a key is waited for. With the standard keyboard services (the
-// default) keys are delivered as those services would (see to_standard_service);
-// set_enhanced(true) selects the enhanced services.
+// screen again while a key is waited for. While the terminal is smaller than 80 x 25
+// (the console shows its size notice, not the screen) keys are dropped with a beep:
+// they would act on a screen nobody sees. Ctrl+C still sets the break flag. With the standard
+// keyboard services (the default) keys are delivered as those services would (see
+// to_standard_service); set_enhanced(true) selects the enhanced services.
 
 #include <cstdint>
 #include <deque>
@@ -30,6 +32,8 @@ class TerminalKeyboard final : public Keyboard {
   // Reads what the terminal has sent, waiting at most wait_ms (-1: no limit).
   void pump(int wait_ms);
   std::optional<KeyEvent> take();
+  // take(), dropping (with the bell) every key that comes while the terminal is too small.
+  std::optional<KeyEvent> take_shown();
 
   TerminalSession& session_;
   TerminalConsole& console_;

@@ -58,7 +58,8 @@ class TerminalPlatform final : public Platform {
         console_(session_, setting_int("TALLYWICK_TRUECOLOR", 0, 0, 1) == 1),
         keyboard_(session_, console_, break_flag_, decoder_options()),
         drives_(HostDrivesSettings::from_environment(start_directory())),
-        printer_(make_printer_device(std::getenv("TALLYWICK_PRINTER"), drives_)),
+        printer_(make_printer_device(std::getenv("TALLYWICK_PRINTER"), drives_,
+                                     printer_wait_ms(std::getenv("TALLYWICK_PRINTER_TIMEOUT")))),
         sound_(session_) {
     for (const std::string& problem : drives_.problems()) {
       std::fprintf(stderr, "tallywick: %s\n", problem.c_str());

@@ -143,5 +143,32 @@ TEST_F(TerminalTest, KeyboardDecodesInputAndCtrlCSetsTheBreakFlag) {
   EXPECT_FALSE(keyboard.read(0).has_value());
 }
 
+// While the size notice shows, keys would act on a screen nobody sees: they are
+// dropped with the bell, and come through again once the terminal is large enough.
+TEST_F(TerminalTest, KeysWhileTheTerminalIsTooSmallAreDroppedWithABeep) {
+  start();
+  TerminalConsole console(*session_, false);
+  TerminalKeyboard keyboard(*session_, console, break_flag_, KeyDecoderOptions{});
+  winsize small{};
+  small.ws_col = 79;
+  small.ws_row = 25;
+  ioctl(master_, TIOCSWINSZ, &small);
+  console.flush();
+  output();
+  ASSERT_EQ(write(master_, "\x1b[B\x1b[B\r", 7), 7);  // Down Down Enter
+  EXPECT_FALSE(keyboard.read(200).has_value());
+  EXPECT_EQ(output(), "\a\a\a");
+  ASSERT_EQ(write(master_, "\x03", 1), 1);  // Ctrl-Break still counts
+  EXPECT_FALSE(keyboard.read(200).has_value());
+  EXPECT_TRUE(break_flag_.pending());
+
+  winsize full{};
+  full.ws_col = 80;
+  full.ws_row = 25;
+  ioctl(master_, TIOCSWINSZ, &full);
+  ASSERT_EQ(write(master_, "a", 1), 1);
+  EXPECT_EQ(keyboard.read(500), char_key('a'));
+}
+
 }  // namespace
 }  // namespace tw

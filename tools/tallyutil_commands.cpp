@@ -6,12 +6,19 @@
 
 #include "app/shell/file_declarations.h"
 #include "runtime/core/day_number.h"
+#include "runtime/core/error_codes.h"
 #include "runtime/core/error_table.h"
 #include "runtime/storage/data_file_format.h"
+#include "runtime/storage/file_name.h"
 #include "runtime/storage/key_file_checker.h"
 #include "runtime/storage/key_file_format.h"
+#include "runtime/storage/leftover_pack.h"
 #include "tools/tallyutil_csv.h"
+#include "tools/tallyutil_field_check.h"
+#include "tools/tallyutil_key_duplicates.h"
+#include "tools/tallyutil_salvage.h"
 #include "tools/tallyutil_session.h"
+#include "tools/tallyutil_text.h"
 
 namespace tw::tallyutil {
 
@@ -26,6 +33,7 @@ constexpr const char* kUsage =
     "       tallyutil pack FILE\n"
     "       tallyutil export FILE.REG\n"
     "       tallyutil import FILE.REG CSVFILE\n"
+    "       tallyutil salvage FILE\n"
     "FILE is a register (.REG), TALLYWK.DAT, CHK_FORM.DAT, CHK_NAME.DAT or REMEMBER.DAT.\n";
 
 std::string message(std::uint16_t code) {
@@ -77,11 +85,27 @@ int read_start(Drives& drives, const std::string& path, std::vector<std::uint8_t
   return 0;
 }
 
-std::unique_ptr<Session> open_session(const std::string& file, std::ostream& err) {
+std::unique_ptr<Session> open_session(const std::string& file, std::ostream& err,
+                                      Access access = Access::kReadWrite) {
   std::string error;
-  std::unique_ptr<Session> s = Session::make(file, &error);
-  if (!s) err << "tallyutil: " << error << "\n";
+  std::unique_ptr<Session> s = Session::make(file, &error, access);
+  if (!s) err << "tallyutil: " << shown(error) << "\n";
   return s;
+}
+
+// After a pack: the values of a unique key that records share, which no key build
+// can cure. Returns true when there were any.
+bool report_shared_values(Session& s, std::ostream& err) {
+  DataFileCheck data = check_data_file(s.drives(), s.full_path(), s.declaration());
+  bool any = false;
+  for (const SharedKeyValue& shared : shared_unique_values(s.declaration(), data)) {
+    err << s.full_path() << ": " << message(err::kCreatesDuplicateKey) << ": "
+        << shown(describe(shared))
+        << "; give each record its own value (export, edit the CSV, import into a new "
+           "register)\n";
+    any = true;
+  }
+  return any;
 }
 
 void report_stop(const Session& s, const std::string& text, std::ostream& err) {
@@ -90,8 +114,22 @@ void report_stop(const Session& s, const std::string& text, std::ostream& err) {
 
 }  // namespace
 
+bool report_leftover_pack(Session& s, std::ostream& err) {
+  const LeftoverPack left =
+      find_leftover_pack(s.drives(), s.full_path(), s.declaration().slot_length());
+  if (left == LeftoverPack::kNone) return false;
+  const std::string temp = sibling_file_name(s.full_path(), kPackDataExtension);
+  err << s.full_path() << ": " << message(err::kFileNotFound) << ": an interrupted pack left "
+      << temp
+      << (left == LeftoverPack::kComplete
+              ? " with every record; `tallyutil pack` puts it back\n"
+              : ", which is not a whole data file; `tallyutil salvage` on a copy of it named as "
+                "the data file recovers what it holds\n");
+  return true;
+}
+
 int info_command(const std::string& file, std::ostream& out, std::ostream& err) {
-  std::unique_ptr<Session> s = open_session(file, err);
+  std::unique_ptr<Session> s = open_session(file, err, Access::kReadOnly);
   if (!s) return kExitUsage;
   std::vector<std::uint8_t> bytes;
   if (int e = read_start(s->drives(), s->full_path(), &bytes, kHeaderSize); e != 0) {
@@ -158,8 +196,9 @@ int info_command(const std::string& file, std::ostream& out, std::ostream& err) 
 }
 
 int verify_command(const std::string& file, std::ostream& out, std::ostream& err) {
-  std::unique_ptr<Session> s = open_session(file, err);
+  std::unique_ptr<Session> s = open_session(file, err, Access::kReadOnly);
   if (!s) return kExitUsage;
+  if (report_leftover_pack(*s, out)) return kExitProblem;
   const FileDeclaration& decl = s->declaration();
   bool sound = true;
   auto print = [&](const std::string& path, const std::vector<CheckFinding>& findings) {
@@ -172,6 +211,16 @@ int verify_command(const std::string& file, std::ostream& out, std::ostream& err
   DataFileCheck data = check_data_file(s->drives(), s->full_path(), decl);
   print(s->full_path(), data.findings);
   if (!data.readable) return kExitProblem;
+  for (const FieldFinding& f : check_field_values(s->kind(), decl, data)) {
+    out << s->full_path() << ": " << message(err::kInvalidDataFile) << ": record " << f.record
+        << ": " << f.text << " (invariant V)\n";
+    sound = false;
+  }
+  for (const SharedKeyValue& shared : shared_unique_values(decl, data)) {
+    out << s->full_path() << ": " << message(err::kCreatesDuplicateKey) << ": "
+        << shown(describe(shared)) << "; pack cannot cure this (see the README)\n";
+    sound = false;
+  }
   std::uint32_t live = 0;
   for (std::uint8_t st : data.status) live += (st & kSlotDeleted) ? 0 : 1;
   std::string summary = std::to_string(live) + " records";
@@ -198,12 +247,19 @@ int pack_command(const std::string& file, std::ostream& out, std::ostream& err) 
     return kExitProblem;
   }
   const DataFileHeader& h = s->file().data_file().header();
-  out << s->full_path() << ": packed, " << h.slot_count << " records\n";
+  const std::uint32_t records = h.slot_count;
+  s->run([&] { s->file().close(); }, &stop);
+  if (report_shared_values(*s, err)) {
+    err << s->full_path() << ": packed, " << records
+        << " records, but a unique key cannot be built\n";
+    return kExitProblem;
+  }
+  out << s->full_path() << ": packed, " << records << " records\n";
   return 0;
 }
 
 int export_command(const std::string& file, std::ostream& out, std::ostream& err) {
-  std::unique_ptr<Session> s = open_session(file, err);
+  std::unique_ptr<Session> s = open_session(file, err, Access::kReadOnly);
   if (!s) return kExitUsage;
   if (s->kind() != AppFile::kRegister) {
     err << "tallyutil: export works on register files (.REG) only\n";
@@ -214,8 +270,7 @@ int export_command(const std::string& file, std::ostream& out, std::ostream& err
   std::string stop;
   const bool ran = s->run(
       [&] {
-        f.open();
-        code = s->runtime().error_code();
+        code = f.open_file(true, OpenMode::kRead).code();
         if (code != 0) return;
         out << kRegisterCsvHeader << "\r\n";
         f.set(kRegDateKey);
@@ -243,6 +298,7 @@ int run_tallyutil(const std::vector<std::string>& args, std::ostream& out, std::
   if (args.size() == 2 && args[0] == "pack") return pack_command(args[1], out, err);
   if (args.size() == 2 && args[0] == "export") return export_command(args[1], out, err);
   if (args.size() == 3 && args[0] == "import") return import_command(args[1], args[2], out, err);
+  if (args.size() == 2 && args[0] == "salvage") return salvage_command(args[1], out, err);
   err << kUsage;
   return kExitUsage;
 }

@@ -28,6 +28,11 @@ int info_command(const std::string& file, std::ostream& out, std::ostream& err);
 int verify_command(const std::string& file, std::ostream& out, std::ostream& err);
 int pack_command(const std::string& file, std::ostream& out, std::ostream& err);
 int export_command(const std::string& file, std::ostream& out, std::ostream& err);
+class Session;
+// When the data file is missing and the ".T00" of an interrupted pack lies beside it:
+// says so on err (and what cures it) and returns true.
+bool report_leftover_pack(Session& s, std::ostream& err);
+
 int import_command(const std::string& file, const std::string& csv_file, std::ostream& out,
                    std::ostream& err);
 

@@ -12,6 +12,7 @@
 #include "tools/tallyutil_commands.h"
 #include "tools/tallyutil_csv.h"
 #include "tools/tallyutil_session.h"
+#include "tools/tallyutil_text.h"
 
 namespace tw::tallyutil {
 
@@ -64,7 +65,7 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
   std::string error;
   std::unique_ptr<Session> s = Session::make(file, &error);
   if (!s) {
-    err << "tallyutil: " << error << "\n";
+    err << "tallyutil: " << shown(error) << "\n";
     return kExitUsage;
   }
   if (s->kind() != AppFile::kRegister) {
@@ -73,13 +74,17 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
   }
   std::ifstream in(csv_file, std::ios::binary);
   if (!in) {
-    err << "tallyutil: " << csv_file << ": cannot be read\n";
+    err << "tallyutil: " << shown(csv_file) << ": cannot be read\n";
     return kExitUsage;
   }
+  // Never a new empty register beside the records an interrupted pack left.
+  if (report_leftover_pack(*s, err)) return kExitProblem;
+  const std::string csv_name = shown(csv_file);
   RecordFile& f = s->file();
   Runtime& rt = s->runtime();
   std::uint16_t code = 0;
   std::uint32_t added = 0, refused = 0;
+  bool finishing = false;  // every row is in the data file; the header and keys follow
   std::string stop;
   const bool ran = s->run(
       [&] {
@@ -103,7 +108,7 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
         for (;;) {
           const bool got = reader.next(&row, &why);
           if (!why.empty()) {
-            err << csv_file << ":" << row.line << ": " << why << "\n";
+            err << csv_name << ":" << row.line << ": " << why << "\n";
             ++refused;
             if (reader.at_end()) break;
             continue;
@@ -115,12 +120,12 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
           }
           first = false;
           if (why = register_record_from_csv(row.fields, record.data()); !why.empty()) {
-            err << csv_file << ":" << row.line << ": " << why << "\n";
+            err << csv_name << ":" << row.line << ": " << why << "\n";
             ++refused;
             continue;
           }
           if (!unique.take(record.data())) {
-            err << csv_file << ":" << row.line << ": check number " << row.fields[1]
+            err << csv_name << ":" << row.line << ": check number " << row.fields[1]
                 << " is already in the register\n";
             ++refused;
             continue;
@@ -130,11 +135,21 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
           if (batch.size() == static_cast<std::size_t>(kRowsPerWrite) * kRegRecordLength) flush();
         }
         flush();
+        finishing = true;
         if (added > 0) f.finish_append();
       },
       &stop);
   if (!ran) {
     err << s->full_path() << ": the program stopped:\n" << stop << "\n";
+    // Rows are counted in the header only at the end: before that a stop adds none.
+    if (finishing) {
+      err << s->full_path() << ": " << added
+          << " entries added before the stop; `tallyutil pack` rebuilds the keys\n";
+    } else {
+      err << s->full_path() << ": 0 entries added before the stop (of " << added
+          << " rows taken); `tallyutil pack` drops what the stop left behind the last "
+             "record\n";
+    }
     return kExitProblem;
   }
   if (code != 0) {

@@ -44,11 +44,12 @@ void HostClock::sleep_ms(int ms) {
 
 std::optional<KeyEvent> EnterKeyboard::read(int) { return KeyEvent{0x1C, 0x0D, 0}; }
 
-ToolPlatform::ToolPlatform(const std::string& host_directory) {
+ToolPlatform::ToolPlatform(const std::string& host_directory, bool read_only) {
   HostDrivesSettings settings = HostDrivesSettings::from_environment(
       host_directory, [](const char* name) { return std::getenv(name); });
   settings.roots[2] = host_directory;  // C: is always the file's own directory
   drives_ = std::make_unique<HostDrives>(settings);
+  if (read_only) read_only_ = std::make_unique<ReadOnlyDrives>(*drives_);
 }
 
 }  // namespace tw::tallyutil

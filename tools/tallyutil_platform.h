@@ -11,6 +11,7 @@
 #include "platform/host_drives.h"
 #include "platform/memory_platform.h"
 #include "platform/platform.h"
+#include "platform/read_only_drives.h"
 
 namespace tw::tallyutil {
 
@@ -38,12 +39,13 @@ class EnterKeyboard final : public Keyboard {
 class ToolPlatform final : public Platform {
  public:
   // Drive C: is host_directory (whatever TALLYWICK_DRIVE_C says); further letters as
-  // TALLYWICK_DRIVE_<letter> maps them.
-  explicit ToolPlatform(const std::string& host_directory);
+  // TALLYWICK_DRIVE_<letter> maps them. read_only: every change of a file is refused
+  // (ReadOnlyDrives), files are only opened for reading.
+  explicit ToolPlatform(const std::string& host_directory, bool read_only = false);
 
   Console& console() override { return console_; }
   Keyboard& keyboard() override { return keyboard_; }
-  Drives& drives() override { return *drives_; }
+  Drives& drives() override { return read_only_ ? static_cast<Drives&>(*read_only_) : *drives_; }
   PrinterDevice& printer() override { return printer_; }
   Clock& clock() override { return clock_; }
   Sound& sound() override { return sound_; }
@@ -58,6 +60,7 @@ class ToolPlatform final : public Platform {
   MemorySound sound_;
   AtomicBreakFlag break_flag_;
   std::unique_ptr<HostDrives> drives_;
+  std::unique_ptr<ReadOnlyDrives> read_only_;
 };
 
 }  // namespace tw::tallyutil

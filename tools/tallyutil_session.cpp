@@ -30,7 +30,8 @@ std::optional<AppFile> app_file_for(std::string_view file_name) {
   return std::nullopt;
 }
 
-std::unique_ptr<Session> Session::make(const std::string& host_path, std::string* error) {
+std::unique_ptr<Session> Session::make(const std::string& host_path, std::string* error,
+                                       Access access) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path absolute = fs::absolute(host_path, ec);
@@ -58,8 +59,9 @@ std::unique_ptr<Session> Session::make(const std::string& host_path, std::string
   }
   std::unique_ptr<Session> s(new Session());
   s->kind_ = *kind;
+  s->access_ = access;
   s->dos_name_ = dos_name;
-  s->platform_ = std::make_unique<ToolPlatform>(dir.string());
+  s->platform_ = std::make_unique<ToolPlatform>(dir.string(), access == Access::kReadOnly);
   s->runtime_ = std::make_unique<Runtime>(*s->platform_);
   s->storage_ = std::make_unique<Storage>(*s->runtime_);
   FileDeclaration decl;

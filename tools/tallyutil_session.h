@@ -20,6 +20,10 @@ namespace tw::tallyutil {
 
 enum class AppFile { kRegister, kChk, kFor, kNam, kRem };
 
+// What a session may do to the files: kReadOnly opens them for reading only and
+// refuses every change (info, verify, export).
+enum class Access { kReadWrite, kReadOnly };
+
 // Which application file a file name (the last component of a host path) is, by the
 // rules above, without regard to case; nullopt for any other name.
 std::optional<AppFile> app_file_for(std::string_view file_name);
@@ -28,10 +32,12 @@ class Session {
  public:
   // On success returns the session; otherwise nullptr with a message in *error (an
   // unknown file name, a name that is not 8.3, a directory that does not exist).
-  static std::unique_ptr<Session> make(const std::string& host_path, std::string* error);
+  static std::unique_ptr<Session> make(const std::string& host_path, std::string* error,
+                                       Access access = Access::kReadWrite);
   ~Session();
 
   AppFile kind() const { return kind_; }
+  Access access() const { return access_; }
   Runtime& runtime() { return *runtime_; }
   Drives& drives() { return platform_->drives(); }
   RecordFile& file() { return *file_; }
@@ -49,6 +55,7 @@ class Session {
  private:
   Session() = default;
   AppFile kind_ = AppFile::kRegister;
+  Access access_ = Access::kReadWrite;
   std::unique_ptr<ToolPlatform> platform_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<Storage> storage_;

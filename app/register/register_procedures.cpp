@@ -1,9 +1,32 @@
 #include "app/register/register_procedures.h"
 
+#include "app/register/remember.h"
+#include "app/register/update_check.h"
+#include "app/register/update_dep.h"
+#include "app/register/update_rem.h"
+#include "app/register/update_serv.h"
+#include "app/register/update_with.h"
+
 namespace tw::app {
 
 void add_register_procedures(Tallywick& t) {
-  (void)t;  // no procedure of this folder is built yet
+  UpdateCheckLocals& update_check = make_locals<UpdateCheckLocals>(t);
+  update_check.build(t);
+  AmountFormLocals& update_dep = make_locals<AmountFormLocals>(t);
+  update_dep.build(t, kDepositForm);
+  AmountFormLocals& update_with = make_locals<AmountFormLocals>(t);
+  update_with.build(t, kWithdrawalForm);
+  AmountFormLocals& update_serv = make_locals<AmountFormLocals>(t);
+  update_serv.build(t, kServiceChargeForm);
+  RememberLocals& remember = make_locals<RememberLocals>(t);
+  UpdateRemLocals& update_rem = make_locals<UpdateRemLocals>(t);
+  update_rem.build(t);
+  add_procedure(t, "UPDATE_CHECK", [&t, &update_check] { UPDATE_CHECK(t, update_check); });
+  add_procedure(t, "UPDATE_DEP", [&t, &update_dep] { UPDATE_DEP(t, update_dep); });
+  add_procedure(t, "UPDATE_WITH", [&t, &update_with] { UPDATE_WITH(t, update_with); });
+  add_procedure(t, "UPDATE_SERV", [&t, &update_serv] { UPDATE_SERV(t, update_serv); });
+  add_procedure(t, "REMEMBER", [&t, &remember] { REMEMBER(t, remember); });
+  add_procedure(t, "UPDATE_REM", [&t, &update_rem] { UPDATE_REM(t, update_rem); });
 }
 
 }  // namespace tw::app

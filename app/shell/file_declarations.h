@@ -78,6 +78,7 @@ inline constexpr std::uint16_t kAccount = 78;   // STRING(15)
 // Key numbers (0-based, in declaration order) of the files that have keys.
 inline constexpr std::size_t kRegCheckKey = 0;
 inline constexpr std::size_t kRegDateKey = 1;
+inline constexpr std::size_t kRemPayeeKey = 0;
 
 // The register file's declaration. Its name is the contents of file_name (the CHK
 // record's CHK:FILE_NAME, a STRING(54)), read afresh at every OPEN, CREATE and PACK.

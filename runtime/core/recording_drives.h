@@ -46,8 +46,12 @@ class RecordingDrives final : public Drives {
   int read(DosHandle handle, void* buffer, std::size_t size, std::size_t* done) override {
     return note(drives_.read(handle, buffer, size, done));
   }
+  // A short write (a full disk) fails without a DOS error number: the kept error
+  // becomes 0, so that the halt text does not name the error of an earlier call.
   int write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) override {
-    return note(drives_.write(handle, buffer, size, done));
+    const int result = note(drives_.write(handle, buffer, size, done));
+    if (result == 0 && *done < size) *last_error_ = 0;
+    return result;
   }
   int seek(DosHandle handle, std::int64_t offset, SeekFrom from, std::uint32_t* position) override {
     return note(drives_.seek(handle, offset, from, position));
@@ -59,6 +63,9 @@ class RecordingDrives final : public Drives {
   int remove(std::string_view dos_path) override { return note(drives_.remove(dos_path)); }
   int rename(std::string_view from, std::string_view to) override {
     return note(drives_.rename(from, to));
+  }
+  int replace(std::string_view from, std::string_view to) override {
+    return note(drives_.replace(from, to));
   }
   int make_directory(std::string_view dos_path) override {
     return note(drives_.make_directory(dos_path));

@@ -73,6 +73,7 @@ class DirectoryOnly final : public Drives {
   int truncate(DosHandle, std::uint32_t) override { return 6; }
   int remove(std::string_view) override { return 2; }
   int rename(std::string_view, std::string_view) override { return 2; }
+  int replace(std::string_view, std::string_view) override { return 2; }
   int make_directory(std::string_view) override { return 5; }
   int remove_directory(std::string_view) override { return 5; }
   int find_first(std::string_view, std::uint8_t, DosFindState*, DosFindEntry*) override {

@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "platform/memory_platform.h"
@@ -88,13 +90,25 @@ Record random_record(std::mt19937& rng, std::int16_t number) {
       if (rt.error_code() != 0) break;
       numbers.push_back(number_of(f.record()));
     }
-    std::int16_t next_number = numbers.empty() ? 1 : static_cast<std::int16_t>(numbers.back() + 1);
+    // Check numbers are 1 to 32767 (a SHORT; 0 has no entry in the check-number key).
+    // After the highest one has been used, the lowest free one is taken again, so
+    // that a long run never wraps into numbers that are in the file already.
+    std::set<std::int16_t> used(numbers.begin(), numbers.end());
+    auto take_number = [&]() -> std::int16_t {
+      std::int32_t n = used.empty() ? 1 : *used.rbegin() + 1;
+      if (n > INT16_MAX) {
+        n = 1;
+        while (used.count(static_cast<std::int16_t>(n)) != 0) ++n;
+      }
+      used.insert(static_cast<std::int16_t>(n));
+      return static_cast<std::int16_t>(n);
+    };
     while (true) {
       Message m;
       unsigned pick = rng() % 4;
       if (numbers.empty() || pick < 2) {
         m.op = Message::kAdd;
-        m.number = next_number++;
+        m.number = take_number();
         m.record = random_record(rng, m.number);
         std::memcpy(f.record(), m.record.data(), kLength);
         m.kind = Message::kBegin;
@@ -120,6 +134,7 @@ Record random_record(std::mt19937& rng, std::int16_t number) {
           send(fd, m);
           f.delete_();
           numbers.erase(numbers.begin() + static_cast<std::ptrdiff_t>(at));
+          used.erase(m.number);
         }
       }
       if (rt.error_code() != 0) _exit(4);

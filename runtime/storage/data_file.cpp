@@ -143,9 +143,35 @@ void DataFile::read_exact_or_stop(void* buffer, std::size_t size) {
   }
 }
 
-void DataFile::write_or_stop(const void* buffer, std::size_t size) {
+bool DataFile::try_write(const void* buffer, std::size_t size, bool* disk_full) {
   std::size_t done = 0;
-  if (drives_.write(handle_, buffer, size, &done) != 0 || done != size) stop(err::kInvalidDataFile);
+  const int err = drives_.write(handle_, buffer, size, &done);
+  *disk_full = err == 0 && done != size;
+  return err == 0 && done == size;
+}
+
+void DataFile::stop_after_failed_write(bool disk_full) {
+  // A short write is how DOS reports a full disk: there is no DOS error number for it,
+  // so the halt text names the cause beside the path.
+  if (disk_full) stop_with(err::kInvalidDataFile, path_ + ": DISK FULL");
+  stop(err::kInvalidDataFile);
+}
+
+void DataFile::write_or_stop(const void* buffer, std::size_t size) {
+  bool disk_full = false;
+  if (!try_write(buffer, size, &disk_full)) stop_after_failed_write(disk_full);
+}
+
+void DataFile::append_or_undo(std::uint64_t position, const void* buffer, std::size_t size) {
+  seek_or_stop(position);
+  bool disk_full = false;
+  if (!try_write(buffer, size, &disk_full)) {
+    // Cut off what part of the slots reached the file.
+    drives_.truncate(handle_, static_cast<std::uint32_t>(position));
+    cache_.clear();
+    stop_after_failed_write(disk_full);
+  }
+  cache_.wrote(position, static_cast<const std::uint8_t*>(buffer), size);
 }
 
 void DataFile::write_at_or_stop(std::uint64_t position, const void* buffer, std::size_t size) {
@@ -186,8 +212,8 @@ Status DataFile::read_header_bytes(std::vector<std::uint8_t>* bytes) {
   return Status::ok();
 }
 
-Status DataFile::open(const std::string& full_path, const FileDeclaration& decl) {
-  if (int err = drives_.open(full_path, OpenMode::kReadWrite, &handle_); err != 0) {
+Status DataFile::open(const std::string& full_path, const FileDeclaration& decl, OpenMode mode) {
+  if (int err = drives_.open(full_path, mode, &handle_); err != 0) {
     handle_ = -1;
     return Status::error(static_cast<std::uint16_t>(err));
   }
@@ -230,7 +256,7 @@ Status DataFile::open(const std::string& full_path, const FileDeclaration& decl)
 
   if (decl.has_memo()) {
     std::string memo_path = sibling_file_name(path_, kMemoExtension);
-    if (int err = drives_.open(memo_path, OpenMode::kReadWrite, &memo_handle_); err != 0) {
+    if (int err = drives_.open(memo_path, mode, &memo_handle_); err != 0) {
       memo_handle_ = -1;
       return fail(Status::error(static_cast<std::uint16_t>(err)));
     }
@@ -426,12 +452,18 @@ std::uint32_t DataFile::add_slot(const std::uint8_t* record) {
     if ((prefix[0] & kSlotDeleted) == 0 || header_.deleted_count == 0) stop(err::kInvalidDataFile);
     header_.free_head = le::get32(prefix + 1);
     header_.deleted_count -= 1;
+    write_slot(n, kSlotAdded, 0, record);
   } else {
     if (header_.slot_count == 0xFFFFFFFFu) stop(err::kInvalidDataFile);
-    header_.slot_count += 1;
-    n = header_.slot_count;
+    n = header_.slot_count + 1;
+    std::vector<std::uint8_t>& slot = slot_out_;
+    slot.assign(header_.slot_length, 0);
+    slot[0] = kSlotAdded;
+    std::memcpy(slot.data() + kSlotPrefixSize, record, slot.size() - kSlotPrefixSize);
+    append_or_undo(slot_position(n), slot.data(), slot.size());
+    update_buffer(n, kSlotAdded, 0, record);
+    header_.slot_count = n;
   }
-  write_slot(n, kSlotAdded, 0, record);
   if (n > header_.last_live) header_.last_live = n;
   if (header_.first_live == 0 || n < header_.first_live) header_.first_live = n;
   return n;
@@ -451,7 +483,7 @@ void DataFile::append_slots(const std::uint8_t* records, std::uint32_t count) {
                 record_length);
   }
   const std::uint32_t first = header_.slot_count + 1;
-  write_at_or_stop(slot_position(first), out.data(), out.size());
+  append_or_undo(slot_position(first), out.data(), out.size());
   for (std::uint32_t i = 0; i < count; ++i) {
     update_buffer(first + i, kSlotAdded, 0, records + static_cast<std::size_t>(i) * record_length);
   }
@@ -581,16 +613,12 @@ void DataFile::compact() {
     stop_with(err::kInvalidDataFile, temp_path);
   }
 
-  // Replace the data file. A rename over the old file keeps a complete data file on
-  // disk at every moment; where the drive refuses to rename over an existing file, the
-  // old one is deleted first.
+  // Put the compacted file in place of the data file in one step, so that a complete
+  // data file is on disk at every moment (the old one until the replace, the new one
+  // after it); the data file is never deleted first.
   drives_.close(handle_);
   handle_ = -1;
-  if (drives_.rename(temp_path, path_) != 0) {
-    if (drives_.remove(path_) != 0 || drives_.rename(temp_path, path_) != 0) {
-      stop(err::kInvalidDataFile);
-    }
-  }
+  if (drives_.replace(temp_path, path_) != 0) stop(err::kInvalidDataFile);
   if (drives_.open(path_, OpenMode::kReadWrite, &handle_) != 0) {
     handle_ = -1;
     stop(err::kInvalidDataFile);

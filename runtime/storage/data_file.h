@@ -80,7 +80,9 @@ class DataFile {
   // memo signature.
   // A slot length other than the declared record length + 5 stops the program (47,
   // full path). REQUIRES: not open; decl outlives the open file.
-  Status open(const std::string& full_path, const FileDeclaration& decl);
+  // mode kRead opens the data (and memo) file for reading only: no statement may write.
+  Status open(const std::string& full_path, const FileDeclaration& decl,
+              OpenMode mode = OpenMode::kReadWrite);
 
   // Creates (or truncates) the data file, writes the header of an empty file and the
   // descriptor area, calling key_created(k) right after key k's descriptor, then the
@@ -125,13 +127,15 @@ class DataFile {
   // ADD's slot: reuses the head of the deleted chain when the declaration reclaims and
   // the chain is not empty, else appends; writes status 0x01, link 0 and the record;
   // updates counts and first/last live (not the header on disk). Returns the slot
-  // number. A chain head that is out of range or not a deleted slot stops the program
-  // (36). REQUIRES: open.
+  // number. An append that fails (a full disk) leaves the file as it was and stops
+  // (36, the path followed by ": DISK FULL" for a full disk). A chain head that is out of range or
+  // not a deleted slot stops the program (36). REQUIRES: open.
   std::uint32_t add_slot(const std::uint8_t* record);
   // The bulk load's append: writes count records (record_length bytes each, one after
   // the other) as new slots after the last one, status 0x01 and link 0, in one write,
   // without reusing deleted slots; the counts and first/last live in memory include
-  // them, the header on disk does not (write_header and commit end the load).
+  // them, the header on disk does not (write_header and commit end the load). A write
+  // that fails leaves the file as it was and stops, as add_slot's append does.
   // REQUIRES: open.
   void append_slots(const std::uint8_t* records, std::uint32_t count);
   // PUT's rewrite of live slot n: status |= 0x04 with 0x40 cleared, then the record.
@@ -159,6 +163,14 @@ class DataFile {
   void seek_or_stop(std::uint64_t position);
   void read_exact_or_stop(void* buffer, std::size_t size);
   void write_or_stop(const void* buffer, std::size_t size);
+  // Writes at the current position; false on failure, *disk_full for a short write.
+  bool try_write(const void* buffer, std::size_t size, bool* disk_full);
+  // Stops with 36: the path, and ": DISK FULL" after it for a short write.
+  [[noreturn]] void stop_after_failed_write(bool disk_full);
+  // Appends size bytes of whole new slots at the end of the file (position) and tells
+  // the block cache; a failed write cuts the file back to position before the stop, so
+  // that the file is as it was (the header does not count the slots yet).
+  void append_or_undo(std::uint64_t position, const void* buffer, std::size_t size);
   // Writes size bytes at position and tells the block cache.
   void write_at_or_stop(std::uint64_t position, const void* buffer, std::size_t size);
   // The block cache's loader: up to size bytes at offset, fewer at the end of the file.

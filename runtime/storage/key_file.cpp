@@ -164,9 +164,9 @@ Status KeyFile::create(Drives& drives, const std::string& full_path, const KeyDe
   return err == 0 ? Status::ok() : Status::error(static_cast<std::uint16_t>(err));
 }
 
-Status KeyFile::open(const std::string& full_path, const KeyDeclaration& key) {
+Status KeyFile::open(const std::string& full_path, const KeyDeclaration& key, OpenMode mode) {
   DosHandle handle = -1;
-  if (int err = drives_.open(full_path, OpenMode::kReadWrite, &handle); err != 0) {
+  if (int err = drives_.open(full_path, mode, &handle); err != 0) {
     return Status::error(err == err::kFileNotFound ? err::kKeyFileMustBeRebuilt
                                                    : static_cast<std::uint16_t>(err));
   }

@@ -110,7 +110,8 @@ class KeyFile {
   // is not key.key_length() + 4 (or its capacity does not follow from it), or the DOS
   // error of a failed open; on failure nothing stays open. A root node that cannot be
   // read stops the program (38, path). REQUIRES: not open; key outlives the open file.
-  Status open(const std::string& full_path, const KeyDeclaration& key);
+  Status open(const std::string& full_path, const KeyDeclaration& key,
+              OpenMode mode = OpenMode::kReadWrite);
   // Closes the file (its header is already current). Returns the DOS error of a failing
   // close; the key counts as closed anyway. Closing a closed key does nothing.
   Status close();

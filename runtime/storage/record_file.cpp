@@ -8,6 +8,7 @@
 #include "runtime/storage/data_file_format.h"
 #include "runtime/storage/file_name.h"
 #include "runtime/storage/key_value.h"
+#include "runtime/storage/leftover_pack.h"
 #include "runtime/storage/storage.h"
 
 namespace tw {
@@ -127,12 +128,12 @@ std::uint32_t RecordFile::step_over_moved(KeyFile* key, std::uint32_t r, bool fo
   return r;
 }
 
-Status RecordFile::open_file(bool with_keys) {
+Status RecordFile::open_file(bool with_keys, OpenMode mode) {
   if (is_open()) return Status::error(err::kFileAlreadyOpen);
   std::string full;
   if (Status s = make_full_file_name(rt_.drives(), decl_.name.current(), &full); !s) return s;
   if (storage_.path_in_use(full, this)) return Status::error(err::kFileAlreadyOpen);
-  if (Status s = data_.open(full, decl_); !s) return s;
+  if (Status s = data_.open(full, decl_, mode); !s) return s;
   if (with_keys) {
     for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
       const KeyDeclaration& kd = decl_.keys[k];
@@ -141,7 +142,7 @@ Status RecordFile::open_file(bool with_keys) {
       Status s =
           storage_.path_in_use(path, this) ? Status::error(err::kFileAlreadyOpen) : Status::ok();
       std::unique_ptr<KeyFile> key = new_key_file();
-      if (s) s = key->open(path, kd);
+      if (s) s = key->open(path, kd, mode);
       // An index has no file until it is built; that is not a failure.
       if (!s && kd.is_index() && s.code() == err::kKeyFileMustBeRebuilt) continue;
       if (!s) {
@@ -750,6 +751,12 @@ void RecordFile::free_buffer() {
 void RecordFile::pack() {
   rt_.clear_error();
   rt_.check_break();
+  // A data file missing beside the complete ".T00" of an interrupted PACK is put back
+  // first: the records are all in it.
+  if (std::string full;
+      !is_open() && make_full_file_name(rt_.drives(), decl_.name.current(), &full)) {
+    restore_leftover_pack(rt_.drives(), full, decl_.slot_length());
+  }
   ensure_open("ERROR IN PACK", /*with_keys=*/false);
   for (auto& k : keys_) {
     if (k) k->close();

@@ -106,7 +106,8 @@ class RecordFile {
   KeyFile* key(std::size_t k);
   DataFile& data_file() { return data_; }
   // OPEN's procedure without posting anything: the result, the file closed on failure.
-  Status open_file(bool with_keys);
+  // mode kRead opens the data and key files for reading only (tools that only read).
+  Status open_file(bool with_keys, OpenMode mode = OpenMode::kReadWrite);
   // Closes data and key files; the first failing close's DOS error.
   Status close_file();
   // The bulk load (tallyutil import): append_records writes count records as new slots

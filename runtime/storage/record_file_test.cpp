@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <set>
@@ -597,6 +598,59 @@ TEST_F(RecordFileTest, PackRenumbersSlotsAndKeys) {
   EXPECT_EQ(pointers, std::vector<std::uint32_t>({2, 1, 3}));
 }
 
+// At every step of a PACK the data file is on disk and whole: the compacted file is
+// put in its place in one step, never after deleting it.
+TEST_F(RecordFileTest, PackNeverLeavesTheFileWithoutAWholeDataFile) {
+  create_with(kFive);
+  f_.get(2);
+  f_.delete_();
+  f_.close();
+  int steps = 0;
+  std::vector<std::string> gaps;
+  run_.platform.drives().watch_changes([&] {
+    ++steps;
+    const std::vector<std::uint8_t> bytes = run_.read_host("TEST.DAT");
+    DataFileHeader h;
+    if (!DataFileHeader::decode(bytes.data(), bytes.size(), &h)) {
+      gaps.push_back("no data file at step " + std::to_string(steps));
+    } else if (bytes.size() != h.data_offset + std::size_t{h.slot_count} * h.slot_length) {
+      gaps.push_back("a data file of the wrong length at step " + std::to_string(steps));
+    }
+  });
+  f_.pack();
+  run_.platform.drives().watch_changes({});
+  EXPECT_EQ(code(), 0);
+  EXPECT_GT(steps, 0);
+  EXPECT_EQ(gaps, std::vector<std::string>{});
+  EXPECT_EQ(f_.data_file().header().slot_count, 4u);
+  EXPECT_FALSE(run_.exists("TEST.T00"));
+}
+
+// A complete ".T00" beside a missing data file (a PACK that ended between the two
+// steps of the old way of replacing) is put back by PACK; a short one is left alone.
+TEST_F(RecordFileTest, PackPutsBackTheDataFileOfAnInterruptedPack) {
+  create_with(kFive);
+  f_.close();
+  const std::vector<std::uint8_t> whole = run_.read_host("TEST.DAT");
+  ASSERT_EQ(std::rename(run_.host("TEST.DAT").c_str(), run_.host("TEST.T00").c_str()), 0);
+  f_.open();
+  EXPECT_EQ(code(), 2);
+  f_.pack();
+  EXPECT_EQ(code(), 0);
+  EXPECT_FALSE(run_.exists("TEST.T00"));
+  f_.set(kNumberKey);
+  EXPECT_EQ(walk_forward(), Names({"amy", "bob", "cat", "eve"}));  // dan has number 0
+  f_.close();
+
+  std::vector<std::uint8_t> cut(whole.begin(), whole.end() - 1);
+  ASSERT_EQ(std::remove(run_.host("TEST.DAT").c_str()), 0);
+  run_.write_host("TEST.T00", cut);
+  testing::StorageRun::Stop stop = run_.stop_of([&] { f_.pack(); });
+  EXPECT_TRUE(stop.stopped);
+  EXPECT_EQ(stop.code, 2);
+  EXPECT_EQ(run_.read_host("TEST.T00"), cut);
+}
+
 TEST_F(RecordFileTest, PackWithASmallSortAreaBuildsSoundKeys) {
   run_.storage.key_build_options.sort_area_bytes = 64 * 18;  // 64 entries of the date key
   f_.create();
@@ -650,6 +704,35 @@ TEST_F(RecordFileTest, StatementsThatOpenOnTheirOwnStopWhenThatFails) {
   }
 }
 
+// An ADD that the disk has room for only part of leaves the file as it was: the part
+// of the slot that was written is cut off again, and the halt text names the cause
+// instead of the DOS error of an earlier call.
+TEST(RecordFileFaults, AnAddOnAFullDiskLeavesTheFileAsItWas) {
+  testing::StorageRun run;
+  RecordFile& f = run.storage.declare(test_declaration());
+  run.rt.drives().remove("C:\\MISSING.DAT");  // an earlier call that failed with 2
+  f.create();
+  std::fill_n(f.record(), 8, 'x');
+  le::put16(f.record() + 8, 1);
+  f.add();
+  ASSERT_EQ(run.rt.error_code(), 0);
+  const std::vector<std::uint8_t> before = run.read_host("TEST.DAT");
+  le::put16(f.record() + 8, 2);
+  run.platform.drives().set_space_left(7);  // a part of the 19-byte slot
+  testing::StorageRun::Stop stop = run.stop_of([&] { f.add(); });
+  run.platform.drives().set_space_left(-1);
+  EXPECT_TRUE(stop.stopped);
+  EXPECT_EQ(run.read_host("TEST.DAT"), before);
+  // The disk is too full for the dump file: the halt window has the text.
+  std::string text;
+  for (const auto& row : run.rt.halt_window().area()) text += std::string(row.begin(), row.end());
+  EXPECT_NE(text.find("C:\\TEST.DAT: DISK FULL"), std::string::npos) << text;
+  EXPECT_NE(text.find("ERROR CODE:36 INVALID DATA FILE"), std::string::npos) << text;
+  EXPECT_NE(text.find("DOS ERROR :0 "), std::string::npos) << text;
+  DataFileCheck check = check_data_file(run.platform.drives(), "C:\\TEST.DAT", f.declaration());
+  EXPECT_TRUE(check.ok()) << check.findings.front().text;
+}
+
 // A failing disk during a statement stops the program with the data file's path.
 TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
   struct Case {
@@ -657,9 +740,11 @@ TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
     DiskOp op;
     int err;
     std::function<void(RecordFile&)> statement;
+    const char* text = "C:\\TEST.DAT";
   };
   const Case cases[] = {
-      {"full disk during ADD", DiskOp::kWrite, ENOSPC, [](RecordFile& f) { f.add(); }},
+      {"full disk during ADD", DiskOp::kWrite, ENOSPC, [](RecordFile& f) { f.add(); },
+       "C:\\TEST.DAT: DISK FULL"},
       {"commit after ADD", DiskOp::kCommit, EIO, [](RecordFile& f) { f.add(); }},
       {"read during GET", DiskOp::kRead, EIO, [](RecordFile& f) { f.get(1); }},
       {"seek during NEXT", DiskOp::kSeek, EIO,
@@ -668,6 +753,12 @@ TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
          f.next();
        }},
       {"write during DELETE", DiskOp::kWrite, ENOSPC,
+       [](RecordFile& f) {
+         f.get(1);
+         f.delete_();
+       },
+       "C:\\TEST.DAT: DISK FULL"},
+      {"failing write during DELETE", DiskOp::kWrite, EIO,
        [](RecordFile& f) {
          f.get(1);
          f.delete_();
@@ -690,7 +781,7 @@ TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
     EXPECT_GT(run.platform.drives().calls(c.op), before);
     EXPECT_TRUE(stop.stopped);
     EXPECT_EQ(stop.code, 36);
-    EXPECT_EQ(stop.text, "C:\\TEST.DAT");
+    EXPECT_EQ(stop.text, c.text);
   }
 }
 
