@@ -36,17 +36,17 @@ printf '%-54s' HOME.REG | dd of="$work_dir/TALLYWK.DAT" bs=1 seek=117 conv=notru
 keys() { for k in "$@"; do tm send-keys -t tw "$k"; sleep 0.05; done; }
 text() { tm send-keys -t tw -l "$1"; sleep 0.05; }
 verify() { "$tallyutil" verify "$work_dir/HOME.REG" >/dev/null || fail "verify fails: $1"; }
-# The register as "date check type payee amount reconcile remark balance" lines.
+# The register as "date|check|type|payee|amount|reconcile|remark|balance" lines.
 register() {
   "$tallyutil" export "$work_dir/HOME.REG" | tr -d '\r' | awk -F, '
     NR > 1 {
       amount = $3 == 2 ? $6 : $5
       balance += ($3 == 2 ? 1 : -1) * amount
-      printf "%s %s %s %s %s %s %s %.2f\n", $1, $2, $3, $4, amount, $7, $8, balance
+      printf "%s|%s|%s|%s|%s|%s|%s|%.2f\n", $1, $2, $3, $4, amount, $7, $8, balance
     }'
 }
 # The balance after the entry of the date and check number.
-balance_of() { register | awk -v d="$1" -v c="$2" '$1 == d && $2 == c { print $NF }'; }
+balance_of() { register | awk -F'|' -v d="$1" -v c="$2" '$1 == d && $2 == c { print $NF }'; }
 
 start
 wait_for 5 pane_has "Tallywick Menu" || fail "the main menu did not appear (2)"
@@ -60,7 +60,7 @@ text 101; keys Enter
 text 103; keys Enter Enter
 wait_for 5 pane_lacks "Mark Register Entries" || fail "the mark window stayed"
 verify "after marking"
-marks=$(register | awk '$2 >= 101 && $2 <= 104 { printf "%s=%s ", $2, $6 }')
+marks=$(register | awk -F'|' '$2 >= 101 && $2 <= 104 { printf "%s=%s ", $2, $6 }')
 [[ "$marks" == "101=Yes 103=Yes 104=No " ]] || fail "marks after 101-103: $marks"
 
 # 2. Clear January: 104 is marked "No", so the clearing stops there.
@@ -74,7 +74,7 @@ wait_for 5 pane_has "Partial deletion...found entry marked 'NO'" || fail "no par
 keys Down Enter  # Return to Register
 wait_for 5 pane_lacks "Clear Checkbook Register" || fail "the clear window stayed"
 verify "after clearing January"
-register | grep -q "^1990-01-19 0 2 Deposit 970.00 Yes System Initial Deposit 970.00$" ||
+register | grep -qxF "1990-01-19|0|2|Deposit|970.00|Yes|System Initial Deposit|970.00" ||
   fail "no opening balance of 970.00 on 19 January: $(register)"
 [[ "$(balance_of 1990-01-20 104)" == "$before_104" ]] || fail "the balance of 104 changed"
 [[ "$(balance_of 1990-03-01 106)" == "$before_106" ]] || fail "the balance of 106 changed"
@@ -87,7 +87,7 @@ text 020190; keys Enter
 text 022890; keys Enter Enter
 wait_for 5 pane_lacks "Clear Checkbook Register" || fail "the clear window stayed (2)"
 verify "after clearing February"
-register | grep -q "^1990-02-10 0 2 Deposit 160.00 Yes System Carried Balance " ||
+register | grep -qF "1990-02-10|0|2|Deposit|160.00|Yes|System Carried Balance|" ||
   fail "no carried balance of 160.00 on 10 February: $(register)"
 [[ "$(balance_of 1990-03-01 106)" == "$before_106" ]] || fail "the balance of 106 changed (2)"
 [[ $(register | wc -l) == 4 ]] || fail "February left the wrong entries: $(register)"
