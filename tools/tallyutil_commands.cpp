@@ -15,9 +15,11 @@
 #include "runtime/storage/leftover_pack.h"
 #include "tools/tallyutil_csv.h"
 #include "tools/tallyutil_field_check.h"
+#include "tools/tallyutil_journal.h"
 #include "tools/tallyutil_key_duplicates.h"
 #include "tools/tallyutil_salvage.h"
 #include "tools/tallyutil_session.h"
+#include "tools/tallyutil_statement.h"
 #include "tools/tallyutil_text.h"
 
 namespace tw::tallyutil {
@@ -31,10 +33,30 @@ constexpr const char* kUsage =
     "usage: tallyutil info FILE\n"
     "       tallyutil verify FILE\n"
     "       tallyutil pack FILE\n"
-    "       tallyutil export FILE.REG\n"
+    "       tallyutil export FILE.REG [--format csv|ledger|qif] [--account NAME]\n"
+    "                        [--expense-account NAME] [--income-account NAME]\n"
     "       tallyutil import FILE.REG CSVFILE\n"
     "       tallyutil salvage FILE\n"
+    "       tallyutil statement FILE.REG STATEMENT [--apply] [--add-unmatched]\n"
+    "                           [--balance AMOUNT]\n"
     "FILE is a register (.REG), TALLYWK.DAT, CHK_FORM.DAT, CHK_NAME.DAT or REMEMBER.DAT.\n";
+
+// What --help adds to the usage lines.
+constexpr const char* kHelp =
+    "\n"
+    "  info       the header fields of the data file and of every key file\n"
+    "  verify     checks the data file and every key file; exit 0 only when sound\n"
+    "  pack       drops deleted slots and rebuilds every key\n"
+    "  export     the register in date order on standard output: CSV (the default), a\n"
+    "             journal for hledger and ledger (accounts assets:checking,\n"
+    "             expenses:unknown and income:unknown unless given), or a QIF bank file\n"
+    "  import     adds every row of a CSV file to the register (made when missing)\n"
+    "  statement  matches a bank statement (OFX, QFX or QIF) to the register: a check by\n"
+    "             its number and amount, anything else by amount and a date within 3\n"
+    "             days; prints matches, mismatches, statement-only transactions, the\n"
+    "             entries outstanding and the difference to the statement's balance\n"
+    "             (LEDGERBAL or --balance). Writes only with --apply: marks the matched\n"
+    "             entries \"Yes\"; --add-unmatched also adds the statement-only ones\n";
 
 std::string message(std::uint16_t code) {
   return std::to_string(code) + " " + std::string(error_table_text(code));
@@ -298,7 +320,17 @@ int run_tallyutil(const std::vector<std::string>& args, std::ostream& out, std::
   if (args.size() == 2 && args[0] == "pack") return pack_command(args[1], out, err);
   if (args.size() == 2 && args[0] == "export") return export_command(args[1], out, err);
   if (args.size() == 3 && args[0] == "import") return import_command(args[1], args[2], out, err);
+  if (args.size() > 2 && args[0] == "export") {
+    return export_format_command({args.begin() + 1, args.end()}, out, err);
+  }
+  if (!args.empty() && args[0] == "statement") {
+    return statement_command({args.begin() + 1, args.end()}, out, err);
+  }
   if (args.size() == 2 && args[0] == "salvage") return salvage_command(args[1], out, err);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "help")) {
+    out << kUsage << kHelp;
+    return 0;
+  }
   err << kUsage;
   return kExitUsage;
 }

@@ -9,10 +9,12 @@
 //                        everything is sound
 //   pack FILE            PACK: drops deleted slots, renumbers, rebuilds every key
 //   export FILE.REG      the register in date-key order as CSV on standard output
+//                        (--format ledger|qif: tallyutil_journal.h)
 //   import FILE.REG CSV  creates the register when it does not exist and adds every row
 //                        as one bulk job (tallyutil_import.h); a bad row is refused with
 //                        its line number and nothing of it is written; exit 0 only when
 //                        every row was added
+//   statement FILE.REG STATEMENT ...  a bank statement matched (tallyutil_statement.h)
 //
 // Exit status: 0 success, 1 a problem with the file or its contents, 2 bad usage.
 

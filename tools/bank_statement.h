@@ -1,0 +1,75 @@
+#pragma once
+// A bank statement as tallyutil statement reads it, whatever file it came from: the
+// transactions the bank booked and, when the file gives it, the ending balance. Amounts
+// are signed cents (money into the account positive); dates are day numbers.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw::tallyutil {
+
+// What the bank says a transaction is, as far as the register's entry types care.
+enum class BankKind {
+  kCheck,   // a check
+  kCredit,  // a deposit, credit, interest, dividend or direct deposit
+  kFee,     // a fee or service charge
+  kOther,   // anything else (payments, transfers, ATM and card transactions, ...)
+};
+
+struct StatementTransaction {
+  std::size_t line = 0;           // the line of the file where it begins (from 1)
+  std::int32_t date = 0;          // the day the bank booked it
+  std::int64_t cents = 0;         // signed: positive is money into the account
+  std::int32_t check_number = 0;  // 0 when the transaction carries no check number
+  BankKind kind = BankKind::kOther;
+  std::string payee;  // UTF-8
+  std::string memo;   // UTF-8
+};
+
+struct Statement {
+  std::string format;  // "OFX" or "QIF"
+  std::vector<StatementTransaction> transactions;
+  std::optional<std::int64_t> ending_balance;  // cents
+};
+
+// The register's amounts are DECIMAL(5,2): at most 99999.99 either way.
+inline constexpr std::int64_t kMaxRegisterCents = 9'999'999;
+inline constexpr std::int32_t kMaxCheckNumber = 32767;
+
+// Reads a decimal amount: an optional sign, digits with at most one decimal point
+// (decimal_point, '.' or ','), at most two decimals; when thousands is not 0, that
+// character may group the digits before the point. Returns the cents, or nullopt.
+std::optional<std::int64_t> parse_money(std::string_view text, char decimal_point = '.',
+                                        char thousands = 0);
+
+// Reads a check number: digits only (leading zeros allowed). Returns the number, 0 for
+// text that is not all digits, or -1 for digits beyond kMaxCheckNumber.
+std::int32_t parse_check_number(std::string_view text);
+
+// "" when every transaction and the balance fit the register (an amount within
+// kMaxRegisterCents, a check number from 1 to kMaxCheckNumber), else what does not,
+// naming the line.
+std::string statement_fits_register(const Statement& statement);
+
+// The register entry type a statement-only transaction is added as: money out with a
+// check number 1 (check), a fee or service charge 4, anything else 3 (withdrawal);
+// money in is 2 (deposit) whatever the bank calls it.
+int register_type_for(const StatementTransaction& t);
+
+// Signed cents as text with two decimals: "-45.20", "0.00".
+std::string money_text(std::int64_t cents);
+
+// A day number as YYYY-MM-DD, or "----------" for no date.
+std::string iso_date(std::int32_t day);
+
+// Text from a bank's file as UTF-8: as it stands when it is valid UTF-8, else read as
+// Windows-1252 (what banks write when they do not write UTF-8).
+std::string utf8_text(std::string_view raw);
+
+// Text with its blanks and control characters at both ends removed.
+std::string_view trim(std::string_view text);
+
+}  // namespace tw::tallyutil
