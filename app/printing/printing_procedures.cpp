@@ -6,18 +6,20 @@
 #include "app/printing/form_check.h"
 #include "app/printing/name.h"
 #include "app/printing/number_words.h"
+#include "app/printing/pregister.h"
 #include "app/printing/print_align.h"
 #include "app/printing/print_check.h"
 #include "app/printing/print_format.h"
+#include "app/printing/print_reg.h"
 
 namespace tw::app {
 namespace {
 
 // Locals whose reports or fields refer to the run's globals or record buffers: made
 // from them once for the run and kept alive like make_locals' own.
-template <class Locals, class From>
-Locals& make_locals_from(Tallywick& t, From& from) {
-  auto locals = std::make_shared<Locals>(from);
+template <class Locals, class... From>
+Locals& make_locals_from(Tallywick& t, From&... from) {
+  auto locals = std::make_shared<Locals>(from...);
   t.rt.keep_alive(locals);
   return *locals;
 }
@@ -31,6 +33,8 @@ void add_printing_procedures(Tallywick& t) {
   NameLocals& name = make_locals<NameLocals>(t);
   PrintCheckLocals& print_check = make_locals_from<PrintCheckLocals>(t, t.g);
   PrintAlignLocals& print_align = make_locals_from<PrintAlignLocals>(t, t.g);
+  PrintRegLocals& print_reg = make_locals_from<PrintRegLocals>(t, t.g);
+  PregisterLocals& pregister = make_locals_from<PregisterLocals>(t, t.g, t.REG);
   add_procedure(t, "LOAD_LITERAL", [&t] { LOAD_LITERAL(t.g); });
   add_procedure(t, "PRINT_FORMAT", [&t, &print_format] { PRINT_FORMAT(t, print_format); });
   add_procedure(t, "CHECK_SIZE", [&t, &check_size] { CHECK_SIZE(t, check_size); });
@@ -38,6 +42,8 @@ void add_printing_procedures(Tallywick& t) {
   add_procedure(t, "NAME", [&t, &name] { NAME(t, name); });
   add_procedure(t, "PRINT_CHECK", [&t, &print_check] { PRINT_CHECK(t, print_check); });
   add_procedure(t, "PRINT_ALIGN", [&t, &print_align] { PRINT_ALIGN(t, print_align); });
+  add_procedure(t, "PRINT_REG", [&t, &print_reg] { PRINT_REG(t, print_reg); });
+  add_procedure(t, "PREGISTER", [&t, &pregister] { PREGISTER(t, pregister); });
 }
 
 }  // namespace tw::app

@@ -1,0 +1,226 @@
+#include "app/maintenance/delete_reg.h"
+
+#include <algorithm>
+
+#include "app/maintenance/maintenance_window.h"
+#include "app/shell/colours.h"
+#include "app/shell/statements.h"
+#include "app/shell/tallywick.h"
+#include "runtime/core/key_codes.h"
+#include "runtime/core/string_ops.h"
+#include "runtime/screen/picture_catalogue.h"
+
+namespace tw::app {
+namespace {
+
+constexpr int kMessageWidth = 42;
+
+// Field 2 completed: no date is refused; otherwise the range starts as that one day.
+bool first_date_taken(Tallywick& t, DeleteRegLocals& d) {
+  ScreenEngine& s = t.screen;
+  if (t.g.REPORT_FROM.get() == 0) {
+    s.beep();
+    s.select_field(d.from_field);
+    return false;
+  }
+  t.g.REPORT_TO = t.g.REPORT_FROM;
+  s.display_fields(d.to_field, d.to_field);
+  return true;
+}
+
+// Field 3 completed: no date, and a date before the first, are refused.
+bool last_date_taken(Tallywick& t, DeleteRegLocals& d) {
+  ScreenEngine& s = t.screen;
+  if (t.g.REPORT_TO.get() == 0) {
+    s.beep();
+    s.select_field(d.to_field);
+    return false;
+  }
+  if (t.g.REPORT_TO.get() < t.g.REPORT_FROM.get()) {
+    s.beep();
+    d.CLEAR_MESSAGE = "Cannot be less than " + picture_format(t.g.REPORT_FROM.text(), pic_date);
+    s.select_field(d.to_field);
+    return false;
+  }
+  return true;
+}
+
+bool marked_yes(const RegRecord& reg) { return clip(upper(reg.RECONCILE.view())) == "YES"; }
+
+// The entry's effect on the running balance: deposits add, everything else subtracts.
+double net_of(const RegRecord& reg) {
+  return reg.ACTION_TYPE.get() == kDeposit ? reg.DEPOSIT_AMT.get() : -reg.CHECK_AMT.get();
+}
+
+// True when some entry comes before REPORT_FROM in date order (and so before every
+// entry the clearing can reach).
+bool entries_before_range(Tallywick& t) {
+  RecordFile& reg = t.reg_file;
+  reg.set(kRegDateKey);
+  if (reg.eof()) return false;
+  reg.next();
+  if (t.rt.error_code() != err::kNone) return false;
+  const std::int32_t date = t.REG.DATE.get();
+  const std::int32_t from = t.g.REPORT_FROM.get();
+  return date < from || (date == from && t.REG.CHECK_NUMBER.get() < 0);
+}
+
+// The deleted entries of one clearing: how many, their net, the last one's date.
+struct ClearedRun {
+  int count = 0;
+  Decimal<9, 2> net;
+  std::int32_t last_date = 0;
+};
+
+// Adds the deposit that stands in for a cleared run in the middle of the register,
+// dated the run's last entry, so that every later balance stays as it was. It takes the
+// slot of the run's last entry (the most recently deleted one), which keeps it ahead of
+// a remaining entry of the same date and check number.
+void carry_run(Tallywick& t, DeleteRegLocals& d, const ClearedRun& run) {
+  RegRecord& reg = t.REG;
+  reg = RegRecord{};
+  reg.DATE = run.last_date;
+  reg.ACTION_TYPE = static_cast<int>(kDeposit);
+  reg.PAYEE = "Deposit";
+  reg.REMARK = "System Carried Balance";
+  reg.RECONCILE = "Yes";
+  reg.DEPOSIT_AMT = run.net;
+  t.reg_file.add();
+  if (stop_on_error(t.rt)) return;
+  d.carried.push_back(t.reg_file.pointer());
+}
+
+// Deletes from REPORT_FROM on while entries are marked "Yes" and dated no later than
+// REPORT_TO. REQUEST becomes 0 when no entry is dated REPORT_FROM or later; ALL_MARKED
+// 0 when an unmarked entry stopped it; delete_error the error of a DELETE that failed
+// (what was deleted before it stays deleted).
+void clear_range(Tallywick& t, DeleteRegLocals& d) {
+  RecordFile& reg = t.reg_file;
+  RegRecord& r = t.REG;
+  const bool carried_forward = entries_before_range(t);
+  r.DATE = t.g.REPORT_FROM;
+  r.CHECK_NUMBER = 0;
+  reg.set_at(kRegDateKey);
+  if (reg.eof()) t.g.REQUEST = 0;
+  d.ALL_MARKED = 1;
+  d.delete_error = err::kNone;
+  ClearedRun run;
+  while (!reg.eof()) {
+    reg.next();
+    if (t.rt.error_code() != err::kNone) break;
+    if (r.DATE.get() > t.g.REPORT_TO.get()) break;
+    t.g.REQUEST = 1;
+    if (!marked_yes(r)) {
+      d.ALL_MARKED = 0;
+      break;
+    }
+    const double net = net_of(r);
+    const std::int32_t date = r.DATE.get();
+    reg.delete_();
+    if (t.rt.error_code() != err::kNone) {
+      d.delete_error = t.rt.error_code();
+      d.CLEAR_MESSAGE = t.rt.error_message();
+      break;
+    }
+    d.CLEARED = 1;
+    run.count += 1;
+    run.net = run.net.get() + net;
+    run.last_date = date;
+  }
+  if (run.count > 0 && carried_forward) carry_run(t, d, run);
+  reg.set(kRegDateKey);
+}
+
+// The register screen carries the balance of a cleared head of the register into its
+// opening-balance entry, dated before the first entry that remains of those it showed.
+// A carried-balance entry of this call that now heads the register would stand before
+// that entry and count its run twice, so it goes: the opening balance covers it.
+void drop_carried_at_head(Tallywick& t, DeleteRegLocals& d) {
+  RecordFile& reg = t.reg_file;
+  if (d.carried.empty()) return;
+  reg.set(kRegDateKey);
+  while (!reg.eof()) {
+    reg.next();
+    if (t.rt.error_code() != err::kNone) break;
+    if (std::find(d.carried.begin(), d.carried.end(), reg.pointer()) == d.carried.end()) break;
+    reg.delete_();
+    if (stop_on_error(t.rt)) break;
+  }
+  d.carried.clear();
+  reg.set(kRegDateKey);
+}
+
+void leave(Tallywick& t, DeleteRegLocals& d) {
+  drop_carried_at_head(t, d);
+  t.g.REQUEST = d.CLEARED.get() == 1 ? 1 : 0;
+}
+
+}  // namespace
+
+DeleteRegLocals::DeleteRegLocals(Globals& g) {
+  using namespace colour;
+  screen = maintenance_screen(14, 47, 6, 17, "CHECK12", Border::kBlue);
+  ScreenBuilder b(screen);
+  add_maintenance_frame(b, frame, 14, 47, 9);
+  b.add(text_element(2, 12, "Clear Checkbook Register", kWindowText));
+  message = b.add(display_element(4, 3, kMessageWidth, kWindowMessage));
+  b.add_all({text_element(5, 4, "Clear register from", kWindowText),
+             text_element(5, 33, "to", kWindowText)});
+  pause = b.field(pause_field(5, 24));
+  from_field = b.field(range_field(24, pic_date, g.REPORT_FROM));
+  to_field = b.field(range_field(36, pic_date, g.REPORT_TO));
+  menu = b.field(menu_field(5, 44, 2));
+  b.add_all({menu_choice(7, 17, "Clear Register"), menu_choice(9, 15, "Return to Register")});
+}
+
+void DELETE_REG(Tallywick& t, DeleteRegLocals& d) {
+  ScreenEngine& s = t.screen;
+  s.open_screen(d.screen);
+  t.g.REPORT_FROM = 0;
+  t.g.REPORT_TO = 0;
+  t.g.REQUEST = 0;
+  d.CLEARED = 0;
+  d.carried.clear();
+  s.display_fields();
+  for (;;) {
+    s.assign_display(d.message.in(d.screen), center(d.CLEAR_MESSAGE.view(), kMessageWidth));
+    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
+    const int field = s.accept_field();
+    d.CLEAR_MESSAGE.clear();
+    const std::uint16_t key = s.last_key();
+    if (key == kKeyCtrlEsc) return leave(t, d);
+    if (key == kKeyCtrlEnter) {
+      // The values on the screen, the checks of the fields from this one on, the menu.
+      s.update_fields();
+      if (field <= d.from_field && !first_date_taken(t, d)) continue;
+      if (field <= d.to_field && !last_date_taken(t, d)) continue;
+      s.select_field(d.menu);
+      continue;
+    }
+    if (field == d.pause) {
+      if (key == kKeyEsc) return leave(t, d);
+      continue;
+    }
+    if (field == d.from_field) {
+      first_date_taken(t, d);
+      continue;
+    }
+    if (field == d.to_field) {
+      last_date_taken(t, d);
+      continue;
+    }
+    if (s.last_choice() != kClearRegister) return leave(t, d);
+    t.g.REQUEST = 1;
+    clear_range(t, d);
+    if (d.delete_error != err::kNone) continue;  // its message is on the line
+    if (t.g.REQUEST.get() == 0) {
+      d.CLEAR_MESSAGE = "No records within range";
+    } else if (d.ALL_MARKED.get() == 1) {
+      return leave(t, d);
+    } else {
+      d.CLEAR_MESSAGE = "Partial deletion...found entry marked 'NO'";
+    }
+  }
+}
+
+}  // namespace tw::app

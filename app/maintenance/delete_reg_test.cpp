@@ -1,0 +1,313 @@
+// DELETE_REG: clearing a date range of reconciled entries, its messages, the carried
+// balance of a cleared run in the middle of the register and a DELETE that fails.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "app/maintenance/maintenance_test_support.h"
+#include "runtime/storage/data_file_format.h"
+
+namespace tw::app::testing {
+namespace {
+
+// The window's message line: row 4, column 3 of the window at row 6, column 17.
+std::string message_at(AppRig& rig, std::size_t shot) { return rig.shot(shot).text(9, 19, 42); }
+
+// One clearing round: a range typed (first and last date as MMDDYY), then Clear
+// Register. The first round starts on the first date (the pause field completes at
+// once); a later one goes back from the
+// menu to the first date.
+void clear_round(AppRig& rig, std::string_view from, std::string_view to, bool first = true) {
+  if (!first) rig.keys({kKeyEsc, kKeyEsc});
+  rig.type(from);
+  rig.keys({kKeyEnter});
+  rig.type(to);
+  rig.keys({kKeyEnter, kKeyEnter});
+}
+
+struct ClearRun {
+  std::vector<ReadEntry> before;  // the register in date order before the call
+  std::vector<ReadEntry> after;
+  int request = -1;
+};
+
+// Runs DELETE_REG over the entries with the keys typed beforehand. held: record
+// numbers whose slots another program holds (their DELETE fails).
+ClearRun run_clear(AppRig& rig, const std::vector<Entry>& entries,
+                   const std::vector<std::uint32_t>& held = {}) {
+  ClearRun result;
+  rig.run(
+      "DELETE_REG",
+      [&](Tallywick& t) {
+        make_register(t, "HOME.REG");
+        for (const Entry& e : entries) add_entry(t, e);
+        result.before = read_register(t);
+        if (held.empty()) return;
+        t.reg_file.close();
+        std::fstream f(rig.path("HOME.REG"), std::ios::in | std::ios::out | std::ios::binary);
+        char offset_bytes[4];
+        f.seekg(21);
+        f.read(offset_bytes, 4);
+        std::uint32_t data_offset = 0;
+        for (int i = 3; i >= 0; --i) data_offset = data_offset << 8 | std::uint8_t(offset_bytes[i]);
+        for (std::uint32_t n : held) {
+          f.seekp(data_offset + (n - 1) * (kRegRecordLength + kSlotPrefixSize));
+          f.put(static_cast<char>(kSlotHeld));
+        }
+      },
+      [&](Tallywick& t) {
+        result.request = t.g.REQUEST.get();
+        result.after = read_register(t);
+      });
+  return result;
+}
+
+std::vector<std::uint32_t> records_of(const std::vector<ReadEntry>& entries) {
+  std::vector<std::uint32_t> r;
+  for (const ReadEntry& e : entries) r.push_back(e.record);
+  return r;
+}
+
+const std::vector<Entry> kJanuary = {{.type = kDeposit,
+                                      .date = {1989, 12, 20},
+                                      .payee = "Deposit",
+                                      .amount = 1000,
+                                      .reconcile = "Yes"},
+                                     {.type = kCheck,
+                                      .number = 101,
+                                      .date = {1990, 1, 3},
+                                      .payee = "a",
+                                      .amount = 10,
+                                      .reconcile = "Yes"},
+                                     {.type = kCheck,
+                                      .number = 102,
+                                      .date = {1990, 1, 10},
+                                      .payee = "b",
+                                      .amount = 20,
+                                      .reconcile = "yes"},
+                                     {.type = kCheck,
+                                      .number = 103,
+                                      .date = {1990, 1, 20},
+                                      .payee = "c",
+                                      .amount = 30,
+                                      .reconcile = "Yes"},
+                                     {.type = kCheck,
+                                      .number = 104,
+                                      .date = {1990, 2, 5},
+                                      .payee = "d",
+                                      .amount = 40,
+                                      .reconcile = "Yes"}};
+
+TEST(DeleteRegTest, AllMarkedEntriesOfTheRangeGoAndTheWindowCloses) {
+  AppRig rig;
+  clear_round(rig, "010190", "013190");
+  ClearRun run = run_clear(rig, kJanuary);
+  EXPECT_EQ(run.request, 1);
+  // 3, 10 (marked in lower case) and 20 January go; the carried entry, dated the last of
+  // them, keeps the balance of 5 February.
+  ASSERT_EQ(run.after.size(), 3u);
+  EXPECT_EQ(run.after[0].record, 1u);
+  const ReadEntry& carried = run.after[1];
+  EXPECT_EQ(carried.date, day_number(1990, 1, 20));
+  EXPECT_EQ(carried.type, kDeposit);
+  EXPECT_EQ(carried.payee, "Deposit");
+  EXPECT_EQ(carried.remark, "System Carried Balance");
+  EXPECT_EQ(carried.reconcile, "Yes");
+  EXPECT_EQ(carried.number, 0);
+  EXPECT_DOUBLE_EQ(carried.amount, -60);
+  EXPECT_DOUBLE_EQ(run.after[2].balance, run.before[4].balance);
+}
+
+TEST(DeleteRegTest, AnUnmarkedEntryStopsTheClearingWithThePartialMessage) {
+  std::vector<Entry> entries = kJanuary;
+  entries[2].reconcile = "No";
+  AppRig rig;
+  clear_round(rig, "010190", "013190");
+  rig.keys({kKeyDown, kKeyEnter});  // Return to Register
+  ClearRun run = run_clear(rig, entries);
+  EXPECT_EQ(message_at(rig, rig.shot_count() - 2), "Partial deletion...found entry marked 'NO'");
+  EXPECT_EQ(run.request, 1);
+  // 3 January goes and is carried; 10 and 20 January remain, with their balances.
+  ASSERT_EQ(run.after.size(), 5u);
+  EXPECT_EQ(run.after[1].remark, "System Carried Balance");
+  EXPECT_DOUBLE_EQ(run.after[1].amount, -10);
+  for (std::size_t i = 2; i < 5; ++i) {
+    EXPECT_EQ(run.after[i].record, run.before[i].record);
+    EXPECT_DOUBLE_EQ(run.after[i].balance, run.before[i].balance);
+  }
+}
+
+TEST(DeleteRegTest, EmptyRangesDeleteNothing) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* message;  // shown after the round ("" none: the window closes)
+  };
+  const Case cases[] = {
+      {"122589", "123189", ""},                         // entries after it: no message
+      {"030190", "033190", "No records within range"},  // after the last entry
+  };
+  for (const Case& c : cases) {
+    AppRig rig;
+    clear_round(rig, c.from, c.to);
+    if (*c.message != '\0') rig.keys({kKeyCtrlEsc});
+    ClearRun run = run_clear(rig, kJanuary);
+    EXPECT_EQ(run.request, 0) << c.from;
+    EXPECT_EQ(records_of(run.after), records_of(run.before)) << c.from;
+    if (*c.message != '\0') {
+      EXPECT_EQ(message_at(rig, rig.shot_count() - 1), center(c.message, 42));
+    }
+  }
+}
+
+// The register screen's opening-balance entry after clearing, made on the register as
+// it stood before: when its first entry is gone, a deposit dated the day before the
+// first entry that still exists, holding the balance before that entry.
+void add_opening_balance(Tallywick& t, const std::vector<ReadEntry>& before) {
+  t.reg_file.get(before[0].record);
+  if (t.rt.error_code() == err::kNone) return;
+  for (std::size_t i = 1; i < before.size(); ++i) {
+    t.reg_file.get(before[i].record);
+    if (t.rt.error_code() != err::kNone) continue;
+    const ReadEntry& e = before[i];
+    add_entry(t, {.type = kDeposit,
+                  .date = {},
+                  .payee = "Deposit",
+                  .amount = e.balance - (e.type == kDeposit ? e.amount : -e.amount),
+                  .reconcile = "Yes",
+                  .remark = "System Initial Deposit"});
+    t.REG.DATE = e.date - 1;
+    t.reg_file.put();
+    return;
+  }
+}
+
+TEST(DeleteRegTest, EveryRemainingBalanceStaysAsItWasAfterTheOpeningBalance) {
+  // Register: 1 Jan deposit 1000; checks of 5, 10, 15 January; deposits of 1 and
+  // 10 February; checks of 1 and 15 March; all marked but the check of 1 March.
+  const std::vector<Entry> entries = {
+      {.type = kDeposit,
+       .date = {1990, 1, 1},
+       .payee = "Deposit",
+       .amount = 1000,
+       .reconcile = "Yes"},
+      {.type = kCheck,
+       .number = 101,
+       .date = {1990, 1, 5},
+       .payee = "a",
+       .amount = 10.5,
+       .reconcile = "Yes"},
+      {.type = kCheck,
+       .number = 102,
+       .date = {1990, 1, 10},
+       .payee = "b",
+       .amount = 20,
+       .reconcile = "Yes"},
+      {.type = kCheck,
+       .number = 103,
+       .date = {1990, 1, 15},
+       .payee = "c",
+       .amount = 30,
+       .reconcile = "Yes"},
+      {.type = kDeposit, .date = {1990, 2, 1}, .payee = "Deposit", .amount = 5, .reconcile = "Yes"},
+      {.type = kDeposit,
+       .date = {1990, 2, 10},
+       .payee = "Deposit",
+       .amount = 7,
+       .reconcile = "Yes"},
+      {.type = kCheck,
+       .number = 104,
+       .date = {1990, 3, 1},
+       .payee = "d",
+       .amount = 40,
+       .reconcile = "No"},
+      {.type = kCheck,
+       .number = 105,
+       .date = {1990, 3, 15},
+       .payee = "e",
+       .amount = 50,
+       .reconcile = "Yes"}};
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> rounds;
+    int survivors;  // entries of the register that remain
+  };
+  const Case cases[] = {
+      {"a middle run", {{"010590", "011090"}}, 6},
+      {"the head", {{"010190", "011090"}}, 5},
+      {"up to an unmarked entry", {{"011090", "033190"}}, 4},
+      // A round that stops at an unmarked entry keeps the window for the next one.
+      {"a middle run, then the head before it", {{"011090", "033190"}, {"010190", "010990"}}, 2},
+      {"a later run, then the head", {{"021090", "033190"}, {"010190", "011090"}}, 4},
+  };
+  for (const Case& c : cases) {
+    AppRig rig;
+    for (std::size_t i = 0; i < c.rounds.size(); ++i) {
+      clear_round(rig, c.rounds[i].first, c.rounds[i].second, i == 0);
+    }
+    rig.keys({kKeyCtrlEsc});  // for a last round that keeps the window
+    ClearRun run;
+    rig.run(
+        "DELETE_REG",
+        [&](Tallywick& t) {
+          make_register(t, "HOME.REG");
+          for (const Entry& e : entries) add_entry(t, e);
+          run.before = read_register(t);
+        },
+        [&](Tallywick& t) {
+          run.request = t.g.REQUEST.get();
+          if (run.request == 1) add_opening_balance(t, run.before);
+          run.after = read_register(t);
+        });
+    EXPECT_EQ(run.request, 1) << c.name;
+    int survivors = 0;
+    for (const ReadEntry& b : run.before) {
+      for (const ReadEntry& a : run.after) {
+        // (A carried entry may take a deleted entry's record number.)
+        if (a.record != b.record || a.date != b.date || a.remark != b.remark ||
+            a.amount != b.amount) {
+          continue;
+        }
+        ++survivors;
+        EXPECT_DOUBLE_EQ(a.balance, b.balance) << c.name << ", entry of " << b.date;
+      }
+    }
+    EXPECT_EQ(survivors, c.survivors) << c.name;
+    EXPECT_DOUBLE_EQ(run.after.back().balance, run.before.back().balance) << c.name;
+  }
+}
+
+TEST(DeleteRegTest, AFailedDeleteStopsTheClearingWithItsMessage) {
+  // The check of 10 January is held by another program: its DELETE fails.
+  AppRig rig;
+  clear_round(rig, "010190", "013190");
+  rig.keys({kKeyCtrlEsc});
+  ClearRun run = run_clear(rig, kJanuary, {3});
+  EXPECT_EQ(message_at(rig, rig.shot_count() - 1), center("RECORD NOT AVAILABLE", 42));
+  EXPECT_EQ(run.request, 1);
+  // 3 January went and is carried; 10 and 20 January remain, balances unchanged.
+  ASSERT_EQ(run.after.size(), 5u);
+  EXPECT_EQ(run.after[1].remark, "System Carried Balance");
+  EXPECT_DOUBLE_EQ(run.after[1].amount, -10);
+  for (std::size_t i = 2; i < 5; ++i) {
+    EXPECT_EQ(run.after[i].record, run.before[i].record);
+    EXPECT_DOUBLE_EQ(run.after[i].balance, run.before[i].balance);
+  }
+}
+
+TEST(DeleteRegTest, AReversedRangeIsRefusedWithTheFirstDate) {
+  AppRig rig;
+  rig.type("011090");
+  rig.keys({kKeyEnter});
+  rig.type("010590");
+  rig.keys({kKeyEnter, kKeyCtrlEsc});
+  ClearRun run = run_clear(rig, kJanuary);
+  EXPECT_EQ(message_at(rig, rig.shot_count() - 1), center("Cannot be less than  1/10/90", 42));
+  EXPECT_EQ(run.request, 0);
+  EXPECT_EQ(rig.shot(0).text(7, 28, 24), "Clear Checkbook Register");
+}
+
+}  // namespace
+}  // namespace tw::app::testing

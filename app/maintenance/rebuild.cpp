@@ -1,0 +1,91 @@
+#include "app/maintenance/rebuild.h"
+
+#include "app/maintenance/maintenance_window.h"
+#include "app/shell/colours.h"
+#include "app/shell/tallywick.h"
+#include "runtime/core/error_codes.h"
+#include "runtime/core/key_codes.h"
+#include "runtime/core/string_ops.h"
+
+namespace tw::app {
+namespace {
+
+// The file of a choice and the message of its successful rebuild.
+struct Rebuildable {
+  RecordFile* file;
+  const char* done;
+};
+Rebuildable rebuildable(Tallywick& t, int choice) {
+  switch (choice) {
+    case kRebuildRegister:
+      return {&t.reg_file, "Register file rebuilt"};
+    case kRebuildForm:
+      return {&t.for_file, "CHK_FORM.DAT file rebuilt"};
+    case kRebuildNames:
+      return {&t.nam_file, "CHK_NAME.DAT file rebuilt"};
+    default:
+      return {&t.rem_file, "REMEMBER.DAT file rebuilt"};
+  }
+}
+
+void rebuild_file(Tallywick& t, int choice) {
+  t.g.REQUEST = 1;
+  if (choice == kRebuildRegister && clip(t.CHK.FILE_NAME.view()).empty()) {
+    t.g.REQUEST = 0;
+    t.g.MESSAGE = "Select a register first";
+    return;
+  }
+  const Rebuildable r = rebuildable(t, choice);
+  r.file->pack();
+  if (t.rt.error_code() != err::kNone) {
+    t.g.MESSAGE = t.rt.error_message();
+    t.g.REQUEST = 0;
+    return;
+  }
+  t.g.MESSAGE = r.done;
+}
+
+}  // namespace
+
+RebuildLocals::RebuildLocals() {
+  using namespace colour;
+  screen = maintenance_screen(18, 38, 6, 2, "REBUILD", Border::kLeaveAlone);
+  ScreenBuilder b(screen);
+  add_maintenance_frame(b, frame, 18, 38, 4);
+  b.add(text_element(2, 13, "Rebuild Files", kWindowText));
+  message = b.add(display_element(4, 4, 30, kWindowMessage));
+  pause = b.field(pause_field(4, 34));
+  menu = b.field(menu_field(4, 34, 5));
+  b.add_all({menu_choice(5, 9, "Rebuild Register File"),
+             menu_choice(7, 7, "Rebuild CHK_FORM.DAT File"),
+             menu_choice(9, 7, "Rebuild CHK_NAME.DAT File"),
+             menu_choice(11, 7, "Rebuild REMEMBER.DAT File"),
+             menu_choice(13, 7, "Return to Register screen")});
+}
+
+void REBUILD(Tallywick& t, RebuildLocals& r) {
+  ScreenEngine& s = t.screen;
+  s.open_screen(r.screen);
+  for (;;) {
+    s.assign_display(r.message.in(r.screen), center(t.g.MESSAGE.view(), 30));
+    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
+    const int field = s.accept_field();
+    t.g.MESSAGE.clear();
+    const std::uint16_t key = s.last_key();
+    if (key == kKeyCtrlEsc) return;
+    if (key == kKeyCtrlEnter) {
+      s.update_fields();
+      s.select_field(r.menu);
+      continue;
+    }
+    if (field == r.pause) {
+      if (key == kKeyEsc) return;
+      continue;
+    }
+    const int choice = s.last_choice();
+    if (choice < kRebuildRegister || choice > kRebuildRemember) return;
+    rebuild_file(t, choice);
+  }
+}
+
+}  // namespace tw::app

@@ -1,0 +1,34 @@
+#pragma once
+// REBUILD: the repair window. Each choice packs one of the application's files: its
+// deleted slots go, the records are renumbered and every key file is built again.
+
+#include "app/shell/frame_texts.h"
+#include "runtime/screen/screen_builder.h"
+
+namespace tw::app {
+
+class Tallywick;
+
+struct RebuildLocals {
+  RebuildLocals();
+  FrameTexts frame{37};
+  Screen screen;
+  ElementId message;  // MESSAGE, centred
+  FieldId pause;
+  FieldId menu;
+};
+
+enum RebuildChoice : int {
+  kRebuildRegister = 1,
+  kRebuildForm = 2,
+  kRebuildNames = 3,
+  kRebuildRemember = 4,
+  kRebuildReturn = 5,
+};
+
+// Runs the window until the user returns; REQUEST is 1 after a successful rebuild and
+// 0 after a refused or failed one. A file that cannot be opened stops the program
+// ("ERROR IN PACK").
+void REBUILD(Tallywick& t, RebuildLocals& r);
+
+}  // namespace tw::app

@@ -1,0 +1,161 @@
+#include "app/printing/pregister.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/shell/file_declarations.h"
+#include "app/shell/tallywick.h"
+#include "runtime/core/day_number.h"
+#include "runtime/core/error_codes.h"
+#include "runtime/core/string_ops.h"
+#include "runtime/print/report_statements.h"
+#include "runtime/screen/picture_catalogue.h"
+
+namespace tw::app {
+namespace {
+
+constexpr int kLineWidth = 80;
+constexpr std::uint8_t kBodyLines = 50;  // 25 entries of two lines
+constexpr char kRule = '\xC4';           // the horizontal line character
+
+// One printed line of 80 columns with each text at its 1-based column.
+struct Placed {
+  int column;
+  std::string_view text;
+};
+std::string line_of(std::initializer_list<Placed> texts) {
+  std::string line(kLineWidth, ' ');
+  for (const Placed& p : texts) line.replace(p.column - 1, p.text.size(), p.text);
+  return line;
+}
+
+// Rules over the columns first to last of the report's seven columns.
+std::string rules_line() {
+  std::string line(kLineWidth, ' ');
+  const int spans[][2] = {{1, 5}, {7, 14}, {16, 44}, {46, 48}, {50, 58}, {60, 68}, {70, 80}};
+  for (const auto& s : spans) line.replace(s[0] - 1, s[1] - s[0] + 1, s[1] - s[0] + 1, kRule);
+  return line;
+}
+
+// Page header, 10 lines: five empty lines, the date, title and time, an empty line,
+// the two heading lines and the rules.
+constexpr std::uint16_t kHeaderLine6 = 6;  // offset of line 6 in the block
+std::string header_text() {
+  return "\n\n\n\n\n\r" + std::string(kLineWidth, ' ') + "\n\n\r" +
+         line_of({{1, "Check"}, {52, "Check"}, {61, "Deposit"}}) + "\n\r" +
+         line_of({{2, "No."},
+                  {9, "Date"},
+                  {26, "Payee"},
+                  {47, "T"},
+                  {52, "Amount"},
+                  {62, "Amount"},
+                  {72, "Balance"}}) +
+         "\n\r" + rules_line() + "\n\r\r";
+}
+
+// Page footer, 6 lines: two empty lines, "Page" and the page number, four empty lines.
+constexpr std::uint16_t kFooterLine = 3;
+std::string footer_text() { return "\n\n\r" + line_of({{37, "Page"}}) + "\n\n\n\n\r\r"; }
+
+// Entry, 2 lines: the entry's fields and amount, then its remark and the balance.
+constexpr std::uint16_t kEntryLine2 = kLineWidth + 2;
+std::string entry_text() {
+  return std::string(kLineWidth, ' ') + "\n\r" + std::string(kLineWidth, ' ') + "\n\r\r";
+}
+
+// The place of a text at a 1-based column of the line starting at line_offset.
+constexpr std::uint16_t at(std::uint16_t line_offset, int column) {
+  return static_cast<std::uint16_t>(line_offset + column - 1);
+}
+
+DetailField bound_picture(std::uint16_t offset, const Picture& picture, ValueRef v) {
+  return {
+      .kind = DetailFieldKind::kBoundPictured, .offset = offset, .picture = &picture, .bound = v};
+}
+DetailField bound_text(std::uint16_t offset, std::uint16_t width, ValueRef v) {
+  return {.kind = DetailFieldKind::kBoundString, .offset = offset, .width = width, .bound = v};
+}
+
+// Reads the next entry in date order, adds it to the balance and stops at one dated
+// in the range; false at the end of the register (every entry after the range is
+// still read, so the balance always runs over the whole register).
+bool next_in_range(Tallywick& t, PregisterLocals& p) {
+  RegRecord& reg = t.REG;
+  for (;;) {
+    if (t.reg_file.eof()) return false;
+    t.reg_file.next();
+    if (t.rt.error_code() != err::kNone) return false;
+    if (reg.ACTION_TYPE.get() == kDeposit) {
+      p.entry_amount = reg.DEPOSIT_AMT;
+      p.balance = p.balance.get() + reg.DEPOSIT_AMT.get();
+    } else {
+      p.entry_amount = reg.CHECK_AMT;
+      p.balance = p.balance.get() - reg.CHECK_AMT.get();
+    }
+    const std::int32_t date = reg.DATE.get();
+    if (date >= t.g.REPORT_FROM.get() && date <= t.g.REPORT_TO.get()) return true;
+  }
+}
+
+}  // namespace
+
+PregisterLocals::PregisterLocals(Globals& g, RegRecord& reg)
+    : report({.body_length = kBodyLines,
+              .line_counter = g.LINE_NO,
+              .page_counter = g.PAGE_NO,
+              .header = &header,
+              .footer = &footer}),
+      header({.report = &report,
+              .text = header_text(),
+              .fields = {{.kind = DetailFieldKind::kPictured,
+                          .offset = at(kHeaderLine6, 1),
+                          .picture = &pic_date},
+                         {.kind = DetailFieldKind::kString,
+                          .offset = at(kHeaderLine6, 10),
+                          .width = 63},
+                         {.kind = DetailFieldKind::kPictured,
+                          .offset = at(kHeaderLine6, 74),
+                          .picture = &pic_time_ampm}}}),
+      footer({.report = &report,
+              .text = footer_text(),
+              .fields = {bound_picture(at(kFooterLine, 42), pic_num3, g.PAGE_NO)}}),
+      entry({.report = &report,
+             .text = entry_text(),
+             .fields = {
+                 bound_picture(at(0, 1), pic_num5b, reg.CHECK_NUMBER),
+                 bound_picture(at(0, 7), pic_date, reg.DATE),
+                 bound_text(at(0, 16), 29, reg.PAYEE),
+                 bound_text(at(0, 46), 3, reg.RECONCILE),
+                 bound_picture(at(0, 50), pic_amount_9b, reg.CHECK_AMT),
+                 bound_picture(at(0, 60), pic_amount_9b, reg.DEPOSIT_AMT),
+                 bound_picture(at(0, 70), pic_dollars_11, entry_amount),
+                 bound_text(at(kEntryLine2, 16), 25, reg.REMARK),
+                 {.kind = DetailFieldKind::kString, .offset = at(kEntryLine2, 70), .width = 11}}}) {
+  balance_field = entry.field_count() - 1;
+}
+
+void PREGISTER(Tallywick& t, PregisterLocals& p) {
+  p.entry_amount = 0;
+  p.balance = 0;
+  t.reg_file.set(kRegDateKey);
+  if (!next_in_range(t, p)) {
+    t.g.REQUEST = 0;
+    return;
+  }
+  const std::string title = clip(t.CHK.FILE_NAME.view()) + " REGISTER";
+  assign_text(p.header.field(PregisterLocals::kHeaderTitle), center(title, 63));
+  assign_long(p.header.field(PregisterLocals::kHeaderDate), today(t.rt.clock()));
+  assign_long(p.header.field(PregisterLocals::kHeaderTime), clock(t.rt.clock()));
+  report_open(t.rt, p.report);
+  do {
+    // A balance below zero shows in parentheses, in the same 11 columns, as on the
+    // register screen; pic_dollars_11 has no place for a sign.
+    const Picture& balance_picture = p.balance.get() < 0 ? pic_paren_11 : pic_dollars_11;
+    assign_text(p.entry.field(p.balance_field), picture_format(p.balance.text(), balance_picture));
+    report_print(t.rt, p.entry);
+  } while (next_in_range(t, p));
+  report_close(t.rt, p.report);
+  t.rt.platform().printer().flush();
+}
+
+}  // namespace tw::app

@@ -1,0 +1,125 @@
+#include "app/printing/print_reg.h"
+
+#include "app/printing/window_parts.h"
+#include "app/shell/colours.h"
+#include "app/shell/tallywick.h"
+#include "runtime/core/key_codes.h"
+#include "runtime/core/string_ops.h"
+#include "runtime/screen/picture_catalogue.h"
+
+namespace tw::app {
+namespace {
+
+// A date field of row 5: required, calculator-style with NumLock on.
+Element date_field(int col, const ValueRef& variable) {
+  return Element{.kind = ElementKind::kEntryField,
+                 .flags = kFieldRequired | kFieldNumLock | kFieldInsert,
+                 .colour = colour::kWindowChoice,
+                 .row = 5,
+                 .col = static_cast<std::uint8_t>(col),
+                 .highlight = colour::kKeyCap,
+                 .picture = &pic_date,
+                 .variable = variable};
+}
+
+// Field 2 completed: no date is refused; otherwise the last date starts equal to it.
+bool first_date_taken(Tallywick& t, PrintRegLocals& p) {
+  ScreenEngine& s = t.screen;
+  if (t.g.REPORT_FROM.get() == 0) {
+    s.beep();
+    s.select_field(p.from_field);
+    return false;
+  }
+  t.g.REPORT_TO = t.g.REPORT_FROM;
+  s.display_fields(p.to_field, p.to_field);
+  return true;
+}
+
+// Field 3 completed: no date, and a date before the first, are refused.
+bool last_date_taken(Tallywick& t, PrintRegLocals& p) {
+  ScreenEngine& s = t.screen;
+  if (t.g.REPORT_TO.get() == 0) {
+    s.beep();
+    s.select_field(p.to_field);
+    return false;
+  }
+  if (t.g.REPORT_TO.get() < t.g.REPORT_FROM.get()) {
+    s.beep();
+    t.g.MESSAGE = "Cannot be less than " + picture_format(t.g.REPORT_FROM.text(), pic_date);
+    s.select_field(p.to_field);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PrintRegLocals::PrintRegLocals(Globals& g) {
+  using namespace colour;
+  screen = window_screen(14, 47, 6, 17, "CHECK09");
+  ScreenBuilder b(screen);
+  add_framed_window(b, frame, 14, 47);
+  b.add(text_element(2, 12, "Print Checkbook Register", kWindowText));
+  message = b.add(display_element(4, 9, 30, kWindowMessage));
+  b.add_all({text_element(5, 4, "Print register from", kWindowText),
+             text_element(5, 33, "to", kWindowText),
+             text_element(12, 9, "Select a choice and press", kWindowText),
+             text_element(12, 35, "Enter", kKeyCap)});
+  pause = b.field({.kind = ElementKind::kEntryField, .colour = kWindowText, .row = 5, .col = 24});
+  from_field = b.field(date_field(24, g.REPORT_FROM));
+  to_field = b.field(date_field(36, g.REPORT_TO));
+  menu = b.field({.kind = ElementKind::kMenuField,
+                  .flags = kFieldWrap,
+                  .colour = kWindowChoice,
+                  .row = 5,
+                  .col = 44,
+                  .highlight = kKeyCap,
+                  .help_topic = "PRINT",
+                  .entries = 2});
+  b.add(menu_entry(7, 17, "Print Register"));
+  b.add(menu_entry(9, 15, "Return to Register"));
+}
+
+void PRINT_REG(Tallywick& t, PrintRegLocals& p) {
+  ScreenEngine& s = t.screen;
+  s.open_screen(p.screen);
+  t.g.REPORT_FROM = 0;
+  t.g.REPORT_TO = 0;
+  s.display_fields();
+  for (;;) {
+    s.assign_display(p.message.in(p.screen), center(t.g.MESSAGE.view(), 30));
+    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
+    const int field = s.accept_field();
+    t.g.MESSAGE.clear();
+    const std::uint16_t key = s.last_key();
+    if (key == kKeyCtrlEsc) return;
+    if (key == kKeyCtrlEnter) {
+      // The values on the screen, the checks of the fields from this one on, the menu.
+      s.update_fields();
+      if (field <= p.from_field && !first_date_taken(t, p)) continue;
+      if (field <= p.to_field && !last_date_taken(t, p)) continue;
+      s.select_field(p.menu);
+      continue;
+    }
+    if (field == p.pause) {
+      if (key == kKeyEsc) return;
+      continue;
+    }
+    if (field == p.from_field) {
+      first_date_taken(t, p);
+      continue;
+    }
+    if (field == p.to_field) {
+      last_date_taken(t, p);
+      continue;
+    }
+    if (s.last_choice() != kPrintRegister) return;
+    t.g.REQUEST = 1;
+    t.rt.call("ALIGN_PAPER");
+    if (t.g.REQUEST.get() == 0) continue;
+    t.rt.call("PREGISTER");
+    if (t.g.REQUEST.get() == 0) t.g.MESSAGE = "No records within range";
+  }
+}
+
+}  // namespace tw::app
