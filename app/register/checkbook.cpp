@@ -10,6 +10,7 @@
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/screen/picture_catalogue.h"
+#include "runtime/storage/file_name.h"
 
 namespace tw::app {
 namespace {
@@ -161,6 +162,12 @@ class Checkbook {
   void make_opening_balance();
   // Calls the deposit form while the table is empty; false when it stays empty.
   bool ensure_entries();
+  // True when the register named in CHK:FILE_NAME is open (opened here when closed or
+  // open on another file).
+  // Otherwise beeps and puts the reason into MESSAGE for the main menu: none chosen,
+  // or a file that cannot be opened (moved away, its key files lost), which the first
+  // statement that opens it on its own would turn into a halt of the program.
+  bool open_register();
 
   // --- The page ---------------------------------------------------------------------
   void show_file_name();
@@ -183,17 +190,12 @@ class Checkbook {
   ScreenEngine& s_;
   CheckbookLocals& c_;
   RegisterTable& table_;
+  bool leave_ = false;  // a key asked to leave the register screen
 };
 
 void Checkbook::run() {
-  if (blank(t_.CHK.FILE_NAME.view())) {
-    t_.rt.call("SELECT_BOOK");
-    if (blank(t_.CHK.FILE_NAME.view())) {
-      s_.beep();
-      t_.g.MESSAGE = "Select a register";
-      return;
-    }
-  }
+  if (blank(t_.CHK.FILE_NAME.view())) t_.rt.call("SELECT_BOOK");
+  if (!open_register()) return;
   s_.open_screen(c_.screen);
   s_.set_cursor(std::nullopt, std::nullopt);
   show_file_name();
@@ -218,6 +220,7 @@ void Checkbook::run() {
       }
     } else {
       on_key(key);
+      if (leave_) break;
     }
     if (!ensure_entries()) break;
     keep_bar_on_entries();
@@ -325,7 +328,33 @@ bool Checkbook::ensure_entries() {
   t_.g.REQUEST = 1;
   t_.rt.call("UPDATE_DEP");
   if (t_.g.REQUEST.get() == 0) add_written_entry();
-  return table_.count() > 0;
+  if (table_.count() > 0) return true;
+  // The form's own line ("Deposit will be added") is not news for the main menu.
+  t_.g.MESSAGE.clear();
+  return false;
+}
+
+bool Checkbook::open_register() {
+  if (blank(t_.CHK.FILE_NAME.view())) {
+    s_.beep();
+    t_.g.MESSAGE = "Select a register";
+    return false;
+  }
+  if (t_.reg_file.is_open()) {
+    std::string current;
+    if (make_full_file_name(t_.rt.drives(), t_.CHK.FILE_NAME.view(), &current) &&
+        current == t_.reg_file.path()) {
+      return true;
+    }
+    // Left open on another file (one just added in the register selection): the screen
+    // would show and change that file under the current register's name.
+    t_.reg_file.close();
+  }
+  t_.reg_file.open();
+  if (t_.rt.error_code() == err::kNone) return true;
+  s_.beep();
+  t_.g.MESSAGE = t_.rt.error_message();
+  return false;
 }
 
 // --- The page -----------------------------------------------------------------------
@@ -476,6 +505,11 @@ void Checkbook::on_key(std::uint16_t key) {
         t_.rt.call("PRINT_FORMAT");
       } else if (key == alt_key('F')) {
         t_.rt.call("SELECT_BOOK");
+        // The current register may have been deleted there.
+        if (!open_register()) {
+          leave_ = true;
+          return;
+        }
         show_file_name();
         build_table();
       }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -243,7 +245,8 @@ TEST(CheckbookTest, AnEmptyRegisterAsksForADepositAtOnce) {
       ++calls;
       EXPECT_EQ(t.g.REQUEST.get(), 1);
       EXPECT_EQ(clip(t.REG.PAYEE.view()), "");
-      if (!saved) return;  // left without saving: REQUEST unchanged
+      t.g.MESSAGE = "Deposit will be added";  // the form's own line, as it leaves it
+      if (!saved) return;                     // left without saving: REQUEST unchanged
       t.REG.PAYEE = "Deposit";
       t.REG.DATE = tw::day_number(1990, 5, 1);
       t.REG.DEPOSIT_AMT = 250;
@@ -253,8 +256,13 @@ TEST(CheckbookTest, AnEmptyRegisterAsksForADepositAtOnce) {
       t.g.REQUEST = 0;
     });
     if (saved) rig.keys({kKeyEsc});
-    EXPECT_EQ(rig.run("CHECKBOOK", [](Tallywick& t) { make_register(t, "NEW.REG"); }), 0);
+    std::string message;
+    EXPECT_EQ(rig.run(
+                  "CHECKBOOK", [](Tallywick& t) { make_register(t, "NEW.REG"); },
+                  [&](Tallywick& t) { message = clip(t.g.MESSAGE.view()); }),
+              0);
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(message, "") << "nothing for the main menu to show";
     if (saved) {
       EXPECT_EQ(balance_in(rig.shot(0), 1), paren(250));
     }
@@ -270,6 +278,75 @@ TEST(CheckbookTest, WithoutARegisterAsksForOneAndLeavesWithAMessage) {
   EXPECT_EQ(selections, 1);
   EXPECT_EQ(message, "Select a register");
   EXPECT_EQ(rig.platform.memory.sound().beeps().size(), 1u);
+}
+
+// The register TALLYWK.DAT names, or the one left after Alt+F, cannot be used: the
+// screen goes back to the main menu with the reason rather than halting the program.
+TEST(CheckbookTest, ARegisterThatCannotBeUsedLeavesWithTheReason) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint16_t> keys;
+    std::function<void(AppRig&, Tallywick&)> prepare;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the file was removed",
+       {},
+       [](AppRig&, Tallywick& t) {
+         t.reg_file.close();
+         t.CHK.FILE_NAME = "GONE.REG";
+       },
+       "FILE NOT FOUND"},
+      {"its key file was lost",
+       {},
+       [](AppRig& rig, Tallywick& t) {
+         t.reg_file.close();
+         std::filesystem::remove(rig.path("HOME.K02"));
+       },
+       "KEY FILE MUST BE REBUILT"},
+      // Deleting the current register in the register selection leaves no register
+      // chosen and REG closed.
+      {"Alt+F deleted the current register", {alt_key('F')}, {}, "Select a register"},
+  };
+  for (const Case& c : cases) {
+    AppRig rig;
+    rig.stand_in("SELECT_BOOK", [](Tallywick& t) {
+      t.reg_file.close();
+      t.CHK.FILE_NAME.clear();
+    });
+    for (std::uint16_t k : c.keys) rig.keys({k});
+    std::string message;
+    EXPECT_EQ(rig.run(
+                  "CHECKBOOK",
+                  [&](Tallywick& t) {
+                    fill(t, 2);
+                    if (c.prepare) c.prepare(rig, t);
+                  },
+                  [&](Tallywick& t) { message = clip(t.g.MESSAGE.view()); }),
+              0)
+        << c.what;
+    EXPECT_EQ(message, c.message) << c.what;
+    EXPECT_EQ(rig.platform.memory.sound().beeps().size(), 1u) << c.what;
+  }
+}
+
+// Adding a register file in the register selection leaves REG open on the new file
+// while the current register stays the one in CHK:FILE_NAME.
+TEST(CheckbookTest, ShowsTheCurrentRegisterWhenREGWasLeftOpenOnAnother) {
+  AppRig rig;
+  int forms = 0;
+  rig.stand_in("UPDATE_DEP", [&](Tallywick&) { ++forms; });
+  rig.keys({kKeyEsc});
+  rig.run("CHECKBOOK", [](Tallywick& t) {
+    fill(t, 2);
+    t.reg_file.close();
+    t.CHK.FILE_NAME = "EXTRA.REG";
+    t.reg_file.create();
+    t.CHK.FILE_NAME = "HOME.REG";
+  });
+  EXPECT_EQ(forms, 0) << "not taken for an empty register";
+  EXPECT_EQ(balance_in(rig.shot(0), 1), paren(1000));
+  EXPECT_EQ(balance_in(rig.shot(0), 2), paren(990));
 }
 
 TEST(CheckbookTest, ChangingADateMovesTheEntryAndTheBarFollowsIt) {
