@@ -11,20 +11,14 @@ set -euo pipefail
 
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib.sh"
-tallyutil="$build_dir/tallyutil"
 
 new_shell
 
-# A register with an opening deposit, made the current register: a first start writes
-# TALLYWK.DAT with its one blank record, whose name field (after the 112-byte header
-# and the 5-byte slot prefix) then gets the register's name.
+# A register with an opening deposit, made the current register after a first start.
 printf 'date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark\n2000-01-03,0,2,Deposit,0.00,900.00,Yes,Opening\n' >"$work_dir/open.csv"
 (cd "$work_dir" && "$tallyutil" import HOME.REG open.csv) || fail "tallyutil import failed"
-start
-wait_for 5 pane_has "Tallywick Menu" || fail "the main menu did not appear"
-tm send-keys -t tw C-Escape
-wait_for 5 pane_matches "EXIT=0" || fail "Ctrl+Esc did not end the program"
-printf 'HOME.REG' | dd of="$work_dir/TALLYWK.DAT" bs=1 seek=117 conv=notrunc status=none
+first_start
+set_current_register HOME.REG
 
 today=$(date +%Y-%m-%d)
 keys() { for k in "$@"; do tm send-keys -t tw "$k"; sleep 0.05; done; }
