@@ -14,8 +14,8 @@ constexpr std::string_view kUnits[19] = {"One",     "Two",       "Three",    "Fo
                                          "Eleven",  "Twelve",    "Thirteen", "Fourteen", "Fifteen",
                                          "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
 
-// The tens words for 20, 30, ... 90; 40 is spelled "Fourty", as the checks carry it.
-constexpr std::string_view kTens[8] = {"Twenty", "Thirty",  "Fourty", "Fifty",
+// The tens words for 20, 30, ... 90.
+constexpr std::string_view kTens[8] = {"Twenty", "Thirty",  "Forty",  "Fifty",
                                        "Sixty",  "Seventy", "Eighty", "Ninety"};
 
 std::string word(const Globals& g, int n) {

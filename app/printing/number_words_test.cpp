@@ -26,14 +26,14 @@ TEST(AmountInWords, Examples) {
   };
   const Case cases[] = {
       {1234.56, "One Thousand Two Hundred Thirty Four and 56/100"},
-      {45000.00, "Fourty Five Thousand and 00/100"},
+      {45000.00, "Forty Five Thousand and 00/100"},
       {2005.10, "Two Thousand Five and 10/100"},
       {300.00, "Three Hundred and 00/100"},
       {19.99, "Nineteen and 99/100"},
       {0.07, "07/100"},
       {0.00, "00/100"},
       {1050.00, "One Thousand Fifty and 00/100"},
-      {40.00, "Fourty and 00/100"},
+      {40.00, "Forty and 00/100"},
       {10.00, "Ten and 00/100"},
       {1013.00, "One Thousand Thirteen and 00/100"},
       {77777.77, "Seventy Seven Thousand Seven Hundred Seventy Seven and 77/100"},
@@ -50,7 +50,7 @@ TEST(LoadLiteral, FillsEveryWordWithinThirteenCharacters) {
   Globals g;
   LOAD_LITERAL(g);
   EXPECT_EQ(std::string(g.NUMBER_WORDS.element_unchecked(0).view()), "One          ");
-  EXPECT_EQ(std::string(g.NUMBER_WORDS.element_unchecked(46).view()), "Fourty Seven ");
+  EXPECT_EQ(std::string(g.NUMBER_WORDS.element_unchecked(46).view()), "Forty Seven  ");
   EXPECT_EQ(std::string(g.NUMBER_WORDS.element_unchecked(72).view()), "Seventy Three");
   EXPECT_EQ(std::string(g.NUMBER_WORDS.element_unchecked(98).view()), "Ninety Nine  ");
   for (const auto& w : g.NUMBER_WORDS) EXPECT_NE(w.view()[0], ' ');

@@ -68,9 +68,9 @@ TEST(PrintCheckTest, ConsecutiveChecksFollowWithoutAGapInCheckNumberOrder) {
   print_range(rig, "101", "103");
   rig.run("PRINT_CHECK", three_checks);
   EXPECT_EQ(rig.printed(), item_line("Ann Smith") + kEmptyLine +
-                               item_line("Fourty and 00/100******") + item_line("Bob's Garage") +
+                               item_line("Forty and 00/100*******") + item_line("Bob's Garage") +
                                kEmptyLine + item_line("One Thousand Two Hundre") + item_line("Cy") +
-                               kEmptyLine + item_line("Fourty Five and 50/100*"));
+                               kEmptyLine + item_line("Forty Five and 50/100**"));
   EXPECT_EQ(rig.platform.memory.printer().jobs(), 1);  // one job for the whole run
 }
 
