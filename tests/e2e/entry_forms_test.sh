@@ -66,7 +66,7 @@ text Zero; keys Enter Enter
 sleep 0.5
 pane_has "Check Number: 00104" || fail "the check of 0.00 left the form"
 text 40; keys Enter
-wait_for 5 pane_has "Fourty and 00/100****" || fail "no amount in words after 40"
+wait_for 5 pane_has "Forty and 00/100****" || fail "no amount in words after 40 (spelled Forty)"
 keys C-Escape
 wait_for 5 pane_lacks "Check Number:" || fail "Ctrl+Esc did not leave the check form"
 
