@@ -329,7 +329,11 @@ bool Checkbook::ensure_entries() {
   t_.g.REQUEST = 1;
   t_.rt.call("UPDATE_DEP");
   if (t_.g.REQUEST.get() == 0) add_written_entry();
-  return table_.count() > 0;
+  if (table_.count() > 0) return true;
+  // Left without a deposit: the form's "Deposit will be added" must not follow the
+  // user to the main menu, since nothing was added.
+  t_.g.MESSAGE.clear();
+  return false;
 }
 
 // --- The page -----------------------------------------------------------------------

@@ -243,7 +243,8 @@ TEST(CheckbookTest, AnEmptyRegisterAsksForADepositAtOnce) {
       ++calls;
       EXPECT_EQ(t.g.REQUEST.get(), 1);
       EXPECT_EQ(clip(t.REG.PAYEE.view()), "");
-      if (!saved) return;  // left without saving: REQUEST unchanged
+      t.g.MESSAGE = "Deposit will be added";  // the form's own line, as it leaves it
+      if (!saved) return;                     // left without saving: REQUEST unchanged
       t.REG.PAYEE = "Deposit";
       t.REG.DATE = tw::day_number(1990, 5, 1);
       t.REG.DEPOSIT_AMT = 250;
@@ -253,8 +254,16 @@ TEST(CheckbookTest, AnEmptyRegisterAsksForADepositAtOnce) {
       t.g.REQUEST = 0;
     });
     if (saved) rig.keys({kKeyEsc});
-    EXPECT_EQ(rig.run("CHECKBOOK", [](Tallywick& t) { make_register(t, "NEW.REG"); }), 0);
+    std::string message;
+    EXPECT_EQ(rig.run(
+                  "CHECKBOOK", [](Tallywick& t) { make_register(t, "NEW.REG"); },
+                  [&](Tallywick& t) { message = clip(t.g.MESSAGE.view()); }),
+              0);
     EXPECT_EQ(calls, 1);
+    // Leaving without a deposit takes no "will be added" line to the main menu.
+    if (!saved) {
+      EXPECT_EQ(message, "");
+    }
     if (saved) {
       EXPECT_EQ(balance_in(rig.shot(0), 1), paren(250));
     }
