@@ -3,7 +3,8 @@
 # use of the check form (103 proposed next) with the amount in words as typed, Alt+R
 # twice remembering one check, F2 picking it into a new check, a check of 0.00 refused
 # and a deposit of 0.00 added; `tallyutil export` then shows exactly those entries.
-# It reaches the forms through Process Register (CHECKBOOK) with Alt+C and Alt+D.
+# It reaches the forms through Process Register (CHECKBOOK) with Alt+C and Alt+D, and
+# keeps the remembered checks there with Alt+H (Ins, Enter and Del).
 #
 # Usage: entry_forms_test.sh BUILD_DIR
 set -euo pipefail
@@ -64,6 +65,8 @@ keys Enter Enter
 text Zero; keys Enter Enter
 sleep 0.5
 pane_has "Check Number: 00104" || fail "the check of 0.00 left the form"
+text 40; keys Enter
+wait_for 5 pane_has "Forty and 00/100****" || fail "no amount in words after 40 (spelled Forty)"
 keys C-Escape
 wait_for 5 pane_lacks "Check Number:" || fail "Ctrl+Esc did not leave the check form"
 
@@ -72,6 +75,30 @@ keys M-d
 wait_for 5 pane_has "Deposit will be added" || fail "Alt+D did not open the deposit form"
 keys Enter Enter Enter
 wait_for 5 pane_lacks "Deposit will be added" || fail "the deposit form did not close"
+
+# Alt+H: the remembered checks kept from the register screen; Ins adds one, Enter
+# changes it, Del deletes it.
+keys M-h
+wait_for 5 pane_has "Ins to Add" || fail "Alt+H did not open the remembered checks"
+pane_has "Rent" || fail "the remembered check is not listed"
+keys IC
+wait_for 5 pane_has "Record will be Added" || fail "Ins did not open the remembered-check form"
+text Water; keys Enter
+text 40; keys Enter
+text bill; keys Enter
+wait_for 5 pane_lacks "Update Remember Check" || fail "the added check did not close the form"
+wait_for 5 pane_matches "Water +40[.]00" || fail "the added check is not listed"
+keys Enter
+wait_for 5 pane_has "Record will be Changed" || fail "Enter did not open the check for a change"
+keys Enter
+text 45; keys Enter Enter
+wait_for 5 pane_matches "Water +45[.]00" || fail "the changed amount is not listed"
+keys DC
+wait_for 5 pane_has "Press Enter to Delete" || fail "Del did not ask to delete"
+keys Enter
+wait_for 5 pane_lacks "Water" || fail "the deleted check is still listed"
+keys Escape
+wait_for 5 pane_lacks "Remember Checks" || fail "Esc did not leave the remembered checks"
 
 keys Escape
 wait_for 5 pane_has "Tallywick Menu" || fail "Esc did not leave the register screen"
