@@ -25,7 +25,9 @@ void add_maintenance_frame(ScreenBuilder& b, const FrameTexts& frame, int height
          .colour = kWindowText,
          .height = static_cast<std::uint8_t>(frame_height),
          .width = static_cast<std::uint8_t>(width - 1)});
-  add_window_frame(b, frame, frame_height, width - 1, {3, frame_height - 2}, kWindowFrame);
+  // The shadow takes the frame's bright white on blue, not the usual dark grey.
+  add_window_frame(b, frame, frame_height, width - 1, {3, frame_height - 2}, kWindowFrame,
+                   kWindowFrame);
   b.add(text_element(frame_height - 1, footer_col, "Select a choice and press", kWindowText));
   b.add(text_element(frame_height - 1, footer_col + 26, "Enter", kKeyCap));
 }

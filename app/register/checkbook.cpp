@@ -163,10 +163,9 @@ class Checkbook {
   // Calls the deposit form while the table is empty; false when it stays empty.
   bool ensure_entries();
   // True when the register named in CHK:FILE_NAME is open (opened here when closed or
-  // open on another file).
-  // Otherwise beeps and puts the reason into MESSAGE for the main menu: none chosen,
-  // or a file that cannot be opened (moved away, its key files lost), which the first
-  // statement that opens it on its own would turn into a halt of the program.
+  // open on another file). Otherwise beeps and puts the reason into MESSAGE for the main
+  // menu: none chosen, or a file that cannot be opened (moved away, its key files lost),
+  // which the first statement that opens it on its own would turn into a halt.
   bool open_register();
 
   // --- The page ---------------------------------------------------------------------
@@ -184,13 +183,15 @@ class Checkbook {
   void add_check();
   void add_entry(const char* form);
   void toggle_mark();
+  // Alt+F: another register; false when none is chosen any more.
+  bool select_book();
   static const char* form_for(int type);
 
   Tallywick& t_;
   ScreenEngine& s_;
   CheckbookLocals& c_;
   RegisterTable& table_;
-  bool leave_ = false;  // a key asked to leave the register screen
+  bool leave_ = false;  // set by a key after which the screen is left
 };
 
 void Checkbook::run() {
@@ -329,7 +330,8 @@ bool Checkbook::ensure_entries() {
   t_.rt.call("UPDATE_DEP");
   if (t_.g.REQUEST.get() == 0) add_written_entry();
   if (table_.count() > 0) return true;
-  // The form's own line ("Deposit will be added") is not news for the main menu.
+  // Left without a deposit: the form's "Deposit will be added" must not follow the
+  // user to the main menu, since nothing was added.
   t_.g.MESSAGE.clear();
   return false;
 }
@@ -504,14 +506,7 @@ void Checkbook::on_key(std::uint16_t key) {
       } else if (key == alt_key('Q')) {
         t_.rt.call("PRINT_FORMAT");
       } else if (key == alt_key('F')) {
-        t_.rt.call("SELECT_BOOK");
-        // The current register may have been deleted there.
-        if (!open_register()) {
-          leave_ = true;
-          return;
-        }
-        show_file_name();
-        build_table();
+        leave_ = !select_book();
       }
       break;
   }
@@ -541,6 +536,16 @@ void Checkbook::change_entry(int request) {
   c_.last_fetched = record_no;
   sort_and_recompute();
   show_page();
+}
+
+bool Checkbook::select_book() {
+  t_.rt.call("SELECT_BOOK");
+  // The current register may have been deleted there and none chosen: there is no
+  // file to read, so the screen is left as when it starts without a register.
+  if (!open_register()) return false;
+  show_file_name();
+  build_table();
+  return true;
 }
 
 void Checkbook::add_check() {

@@ -262,7 +262,10 @@ TEST(CheckbookTest, AnEmptyRegisterAsksForADepositAtOnce) {
                   [&](Tallywick& t) { message = clip(t.g.MESSAGE.view()); }),
               0);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(message, "") << "nothing for the main menu to show";
+    // Leaving without a deposit takes no "will be added" line to the main menu.
+    if (!saved) {
+      EXPECT_EQ(message, "");
+    }
     if (saved) {
       EXPECT_EQ(balance_in(rig.shot(0), 1), paren(250));
     }
@@ -280,47 +283,30 @@ TEST(CheckbookTest, WithoutARegisterAsksForOneAndLeavesWithAMessage) {
   EXPECT_EQ(rig.platform.memory.sound().beeps().size(), 1u);
 }
 
-// The register TALLYWK.DAT names, or the one left after Alt+F, cannot be used: the
-// screen goes back to the main menu with the reason rather than halting the program.
-TEST(CheckbookTest, ARegisterThatCannotBeUsedLeavesWithTheReason) {
+// The register TALLYWK.DAT names cannot be opened: the screen goes back to the main
+// menu with the reason rather than halting the program at its first statement on REG.
+TEST(CheckbookTest, ARegisterThatCannotBeOpenedLeavesWithTheReason) {
   struct Case {
     const char* what;
-    std::vector<std::uint16_t> keys;
     std::function<void(AppRig&, Tallywick&)> prepare;
     const char* message;
   };
   const Case cases[] = {
-      {"the file was removed",
-       {},
-       [](AppRig&, Tallywick& t) {
-         t.reg_file.close();
-         t.CHK.FILE_NAME = "GONE.REG";
-       },
+      {"the file was removed", [](AppRig&, Tallywick& t) { t.CHK.FILE_NAME = "GONE.REG"; },
        "FILE NOT FOUND"},
       {"its key file was lost",
-       {},
-       [](AppRig& rig, Tallywick& t) {
-         t.reg_file.close();
-         std::filesystem::remove(rig.path("HOME.K02"));
-       },
+       [](AppRig& rig, Tallywick&) { std::filesystem::remove(rig.path("HOME.K02")); },
        "KEY FILE MUST BE REBUILT"},
-      // Deleting the current register in the register selection leaves no register
-      // chosen and REG closed.
-      {"Alt+F deleted the current register", {alt_key('F')}, {}, "Select a register"},
   };
   for (const Case& c : cases) {
     AppRig rig;
-    rig.stand_in("SELECT_BOOK", [](Tallywick& t) {
-      t.reg_file.close();
-      t.CHK.FILE_NAME.clear();
-    });
-    for (std::uint16_t k : c.keys) rig.keys({k});
     std::string message;
     EXPECT_EQ(rig.run(
                   "CHECKBOOK",
                   [&](Tallywick& t) {
                     fill(t, 2);
-                    if (c.prepare) c.prepare(rig, t);
+                    t.reg_file.close();
+                    c.prepare(rig, t);
                   },
                   [&](Tallywick& t) { message = clip(t.g.MESSAGE.view()); }),
               0)
@@ -687,18 +673,37 @@ TEST(CheckbookTest, CallsTheOtherProceduresByName) {
   }
 }
 
-TEST(CheckbookTest, AltFChangesToAnotherRegister) {
-  AppRig rig;
-  rig.stand_in("SELECT_BOOK", [](Tallywick& t) {
-    make_register(t, "WORK.REG");
-    add_entry(t, {.type = kDeposit, .date = {1991, 1, 7}, .payee = "Deposit", .amount = 3});
-  });
-  rig.keys({kKeyDown, alt_key('F'), kKeyEsc});
-  rig.run("CHECKBOOK", [](Tallywick& t) { fill(t, 3); });
-  const ScreenShot& s = rig.last_shot();
-  EXPECT_EQ(s.text(2, 13, 10), "WORK.REG  ");
-  EXPECT_EQ(date_in(s, 1), " 1/07/91");
-  EXPECT_EQ(s.text(8, 2, 78), std::string(78, ' '));
+TEST(CheckbookTest, AltFChangesToAnotherRegisterOrLeavesWithoutOne) {
+  for (bool deleted : {false, true}) {
+    AppRig rig;
+    rig.stand_in("SELECT_BOOK", [deleted](Tallywick& t) {
+      if (deleted) {
+        // The current register deleted in the selection, none chosen instead.
+        t.reg_file.close();
+        t.reg_file.remove();
+        t.CHK.FILE_NAME.clear();
+        return;
+      }
+      make_register(t, "WORK.REG");
+      add_entry(t, {.type = kDeposit, .date = {1991, 1, 7}, .payee = "Deposit", .amount = 3});
+    });
+    rig.keys({kKeyDown, alt_key('F')});
+    if (!deleted) rig.keys({kKeyEsc});
+    std::string message;
+    EXPECT_EQ(rig.run(
+                  "CHECKBOOK", [](Tallywick& t) { fill(t, 3); },
+                  [&](Tallywick& t) { message = clip(t.g.MESSAGE.view()); }),
+              0);
+    if (deleted) {
+      EXPECT_EQ(message, "Select a register");
+      EXPECT_EQ(rig.platform.memory.sound().beeps().size(), 1u);
+      continue;
+    }
+    const ScreenShot& s = rig.last_shot();
+    EXPECT_EQ(s.text(2, 13, 10), "WORK.REG  ");
+    EXPECT_EQ(date_in(s, 1), " 1/07/91");
+    EXPECT_EQ(s.text(8, 2, 78), std::string(78, ' '));
+  }
 }
 
 TEST(CheckbookTest, CtrlEnterOpensNothingAndCtrlEscLeaves) {
