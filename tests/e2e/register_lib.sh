@@ -71,7 +71,7 @@ reconcile_figures() {
       balance += $3 == 2 ? amount : -amount
       if (toupper($7) == "NO") { if ($3 == 2) deposits += amount; else debits += amount }
     }
-    END { print balance, debits, deposits, balance + debits - deposits }')
+    END { print balance + 0, debits + 0, deposits + 0, balance + debits - deposits }')
   local v
   for v in $cents; do dollars "$v"; echo; done
 }
