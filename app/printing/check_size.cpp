@@ -1,10 +1,10 @@
 #include "app/printing/check_size.h"
 
 #include "app/printing/check_layout.h"
-#include "app/printing/window_parts.h"
 #include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_parts.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/screen/picture_catalogue.h"
