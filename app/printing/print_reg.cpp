@@ -1,8 +1,8 @@
 #include "app/printing/print_reg.h"
 
-#include "app/printing/window_parts.h"
 #include "app/shell/colours.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_parts.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/screen/picture_catalogue.h"
@@ -10,10 +10,11 @@
 namespace tw::app {
 namespace {
 
-// A date field of row 5: required, calculator-style with NumLock on.
+// A date field of row 5: calculator-style with NumLock on. Not a required field: the
+// window itself refuses no date, with a beep and without the error flash.
 Element date_field(int col, const ValueRef& variable) {
   return Element{.kind = ElementKind::kEntryField,
-                 .flags = kFieldRequired | kFieldNumLock | kFieldInsert,
+                 .flags = kFieldNumLock | kFieldInsert,
                  .colour = colour::kWindowChoice,
                  .row = 5,
                  .col = static_cast<std::uint8_t>(col),

@@ -217,6 +217,7 @@ TEST(PrintRegTest, RangeRulesAlignmentAndTheNoRecordsMessage) {
     printed_ranges.emplace_back(t.g.REPORT_FROM.get(), t.g.REPORT_TO.get());
     t.g.REQUEST = 0;  // nothing in the range
   });
+  rig.keys({kKeyEnter});  // no first date: refused by the window, the field stays empty
   rig.type("050290");     // first date
   rig.keys({kKeyEnter});  // the last date is set to it
   rig.type("050190");     // a last date before the first
@@ -238,7 +239,9 @@ TEST(PrintRegTest, RangeRulesAlignmentAndTheNoRecordsMessage) {
   EXPECT_EQ(window_text(rig, 0, 12, 9, 31), "Select a choice and press Enter");
   // The first date fills in the last; a last date before it is refused, the message
   // shows for one round.
-  const std::size_t after_first = 7, refused = 14, next_round = 21, no_records = 23;
+  const std::size_t no_date = 1, after_first = 8, refused = 15, next_round = 22, no_records = 24;
+  // Not a required field: no error flash, the empty date is shown again.
+  EXPECT_EQ(window_text(rig, no_date, 5, 24, 8), "  /  /  ");
   EXPECT_EQ(window_text(rig, after_first, 5, 36, 8), " 5/02/90");
   EXPECT_EQ(window_text(rig, refused, 4, 9, 30), center("Cannot be less than  5/02/90", 30));
   EXPECT_EQ(window_text(rig, next_round, 4, 9, 30), std::string(30, ' '));

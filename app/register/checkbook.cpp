@@ -177,12 +177,15 @@ class Checkbook {
   void add_check();
   void add_entry(const char* form);
   void toggle_mark();
+  // Alt+F: another register; false when none is chosen any more.
+  bool select_book();
   static const char* form_for(int type);
 
   Tallywick& t_;
   ScreenEngine& s_;
   CheckbookLocals& c_;
   RegisterTable& table_;
+  bool leave_ = false;  // set by a key after which the screen is left
 };
 
 void Checkbook::run() {
@@ -218,6 +221,7 @@ void Checkbook::run() {
       }
     } else {
       on_key(key);
+      if (leave_) break;
     }
     if (!ensure_entries()) break;
     keep_bar_on_entries();
@@ -325,7 +329,11 @@ bool Checkbook::ensure_entries() {
   t_.g.REQUEST = 1;
   t_.rt.call("UPDATE_DEP");
   if (t_.g.REQUEST.get() == 0) add_written_entry();
-  return table_.count() > 0;
+  if (table_.count() > 0) return true;
+  // Left without a deposit: the form's "Deposit will be added" must not follow the
+  // user to the main menu, since nothing was added.
+  t_.g.MESSAGE.clear();
+  return false;
 }
 
 // --- The page -----------------------------------------------------------------------
@@ -475,9 +483,7 @@ void Checkbook::on_key(std::uint16_t key) {
       } else if (key == alt_key('Q')) {
         t_.rt.call("PRINT_FORMAT");
       } else if (key == alt_key('F')) {
-        t_.rt.call("SELECT_BOOK");
-        show_file_name();
-        build_table();
+        leave_ = !select_book();
       }
       break;
   }
@@ -507,6 +513,20 @@ void Checkbook::change_entry(int request) {
   c_.last_fetched = record_no;
   sort_and_recompute();
   show_page();
+}
+
+bool Checkbook::select_book() {
+  t_.rt.call("SELECT_BOOK");
+  if (blank(t_.CHK.FILE_NAME.view())) {
+    // The current register was deleted in the selection and none chosen: there is no
+    // file to read, so the screen is left as when it starts without a register.
+    s_.beep();
+    t_.g.MESSAGE = "Select a register";
+    return false;
+  }
+  show_file_name();
+  build_table();
+  return true;
 }
 
 void Checkbook::add_check() {

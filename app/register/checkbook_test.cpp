@@ -243,7 +243,8 @@ TEST(CheckbookTest, AnEmptyRegisterAsksForADepositAtOnce) {
       ++calls;
       EXPECT_EQ(t.g.REQUEST.get(), 1);
       EXPECT_EQ(clip(t.REG.PAYEE.view()), "");
-      if (!saved) return;  // left without saving: REQUEST unchanged
+      t.g.MESSAGE = "Deposit will be added";  // the form's own line, as it leaves it
+      if (!saved) return;                     // left without saving: REQUEST unchanged
       t.REG.PAYEE = "Deposit";
       t.REG.DATE = tw::day_number(1990, 5, 1);
       t.REG.DEPOSIT_AMT = 250;
@@ -253,8 +254,16 @@ TEST(CheckbookTest, AnEmptyRegisterAsksForADepositAtOnce) {
       t.g.REQUEST = 0;
     });
     if (saved) rig.keys({kKeyEsc});
-    EXPECT_EQ(rig.run("CHECKBOOK", [](Tallywick& t) { make_register(t, "NEW.REG"); }), 0);
+    std::string message;
+    EXPECT_EQ(rig.run(
+                  "CHECKBOOK", [](Tallywick& t) { make_register(t, "NEW.REG"); },
+                  [&](Tallywick& t) { message = clip(t.g.MESSAGE.view()); }),
+              0);
     EXPECT_EQ(calls, 1);
+    // Leaving without a deposit takes no "will be added" line to the main menu.
+    if (!saved) {
+      EXPECT_EQ(message, "");
+    }
     if (saved) {
       EXPECT_EQ(balance_in(rig.shot(0), 1), paren(250));
     }
@@ -610,18 +619,37 @@ TEST(CheckbookTest, CallsTheOtherProceduresByName) {
   }
 }
 
-TEST(CheckbookTest, AltFChangesToAnotherRegister) {
-  AppRig rig;
-  rig.stand_in("SELECT_BOOK", [](Tallywick& t) {
-    make_register(t, "WORK.REG");
-    add_entry(t, {.type = kDeposit, .date = {1991, 1, 7}, .payee = "Deposit", .amount = 3});
-  });
-  rig.keys({kKeyDown, alt_key('F'), kKeyEsc});
-  rig.run("CHECKBOOK", [](Tallywick& t) { fill(t, 3); });
-  const ScreenShot& s = rig.last_shot();
-  EXPECT_EQ(s.text(2, 13, 10), "WORK.REG  ");
-  EXPECT_EQ(date_in(s, 1), " 1/07/91");
-  EXPECT_EQ(s.text(8, 2, 78), std::string(78, ' '));
+TEST(CheckbookTest, AltFChangesToAnotherRegisterOrLeavesWithoutOne) {
+  for (bool deleted : {false, true}) {
+    AppRig rig;
+    rig.stand_in("SELECT_BOOK", [deleted](Tallywick& t) {
+      if (deleted) {
+        // The current register deleted in the selection, none chosen instead.
+        t.reg_file.close();
+        t.reg_file.remove();
+        t.CHK.FILE_NAME.clear();
+        return;
+      }
+      make_register(t, "WORK.REG");
+      add_entry(t, {.type = kDeposit, .date = {1991, 1, 7}, .payee = "Deposit", .amount = 3});
+    });
+    rig.keys({kKeyDown, alt_key('F')});
+    if (!deleted) rig.keys({kKeyEsc});
+    std::string message;
+    EXPECT_EQ(rig.run(
+                  "CHECKBOOK", [](Tallywick& t) { fill(t, 3); },
+                  [&](Tallywick& t) { message = clip(t.g.MESSAGE.view()); }),
+              0);
+    if (deleted) {
+      EXPECT_EQ(message, "Select a register");
+      EXPECT_EQ(rig.platform.memory.sound().beeps().size(), 1u);
+      continue;
+    }
+    const ScreenShot& s = rig.last_shot();
+    EXPECT_EQ(s.text(2, 13, 10), "WORK.REG  ");
+    EXPECT_EQ(date_in(s, 1), " 1/07/91");
+    EXPECT_EQ(s.text(8, 2, 78), std::string(78, ' '));
+  }
 }
 
 TEST(CheckbookTest, CtrlEnterOpensNothingAndCtrlEscLeaves) {

@@ -127,7 +127,11 @@ std::uint16_t ScreenEngine::read_key() {
   return code;
 }
 
-std::uint16_t ScreenEngine::wait_key() { return next_key_event(); }
+std::uint16_t ScreenEngine::wait_key() {
+  // Outside field entry no field names the topic: F1 shows the current screen's.
+  set_active_topic({});
+  return next_key_event();
+}
 
 void ScreenEngine::hold_next_key() {
   console_.flush();

@@ -435,11 +435,21 @@ TEST_F(KeyWaitTest, HelpKeysGoToTheHookWhileATopicIsSet) {
   EXPECT_EQ(topics[0], (std::pair<std::string, std::string>{"NAME", "FORM"}));
   EXPECT_EQ(topics[1], (std::pair<std::string, std::string>{"", "FORM"}));
 
+  // A window without fields waiting for a key: its own topic, not the last field's.
+  const Screen window{.height = 3, .width = 10, .row = 5, .column = 5, .help_topic = "WINDOW"};
+  engine.open_screen(window);
+  keys({kKeyF1, 'x'});
+  EXPECT_EQ(engine.wait_key(), 'x');
+  EXPECT_EQ(engine.current_help_topic(), "WINDOW");
+  EXPECT_EQ(help_keys.size(), 3u);
+  EXPECT_EQ(topics.back(), (std::pair<std::string, std::string>{"", "WINDOW"}));
+  engine.close_screen(window);
+
   // A blank topic everywhere lets F1 through to the field (where it beeps).
   engine.open_screen(s);
   keys({kKeyF1, kKeyEnter});
   EXPECT_EQ(engine.accept_field(), 1);
-  EXPECT_EQ(help_keys.size(), 2u);
+  EXPECT_EQ(help_keys.size(), 3u);
   EXPECT_EQ(beeps(), 1);
 }
 

@@ -143,7 +143,8 @@ class ScreenEngine {
   std::uint16_t last_key() const { return last_key_; }
   // The entry chosen in the last menu, or the row a point list was left on (from 1).
   int last_choice() const { return last_choice_; }
-  // Waits for one key (idle procedure, blanking, Ctrl-Break, help) and returns its code.
+  // Waits for one key (idle procedure, blanking, Ctrl-Break, help under the current
+  // screen's topic) and returns its code.
   std::uint16_t wait_key();
   // The field accept_field starts with; a number without a field: none (the last runs).
   void select_field(int field);

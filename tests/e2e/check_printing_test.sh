@@ -17,10 +17,7 @@ source "$(dirname "$0")/lib.sh"
 new_shell
 
 # A first start makes TALLYWK.DAT and copies the delivered files; then the register.
-start
-wait_for 5 pane_has "Tallywick Menu" || fail "the main menu did not appear"
-tm send-keys -t tw C-Escape
-wait_for 5 pane_matches "EXIT=0" || fail "the program did not end"
+first_start
 cat >"$work_dir/checks.csv" <<'CSV'
 date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark
 1990-05-01,101,1,Ann Smith,40.00,0.00,No,rent
@@ -31,9 +28,7 @@ date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark
 CSV
 "$build_dir/tallyutil" import "$work_dir/HOME.REG" "$work_dir/checks.csv" >/dev/null ||
   fail "tallyutil import failed"
-# TALLYWK.DAT: header and descriptors (112 bytes), then the slot: status, 4 bytes,
-# CHK:FILE_NAME (54 characters, blank-padded).
-printf '%-54s' HOME.REG | dd of="$work_dir/TALLYWK.DAT" bs=1 seek=117 conv=notrunc status=none
+set_current_register HOME.REG
 
 # pane_cut ROW COL LENGTH: that many characters of the pane's row from the column.
 pane_cut() { local line; line=$(pane_row "$1"); printf '%s' "${line:$(($2 - 1)):$3}"; }

@@ -3,27 +3,22 @@
 # use of the check form (103 proposed next) with the amount in words as typed, Alt+R
 # twice remembering one check, F2 picking it into a new check, a check of 0.00 refused
 # and a deposit of 0.00 added; `tallyutil export` then shows exactly those entries.
-# It reaches the forms through Process Register (CHECKBOOK) with Alt+C and Alt+D.
+# It reaches the forms through Process Register (CHECKBOOK) with Alt+C and Alt+D, and
+# keeps the remembered checks there with Alt+H (Ins, Enter and Del).
 #
 # Usage: entry_forms_test.sh BUILD_DIR
 set -euo pipefail
 
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib.sh"
-tallyutil="$build_dir/tallyutil"
 
 new_shell
 
-# A register with an opening deposit, made the current register: a first start writes
-# TALLYWK.DAT with its one blank record, whose name field (after the 112-byte header
-# and the 5-byte slot prefix) then gets the register's name.
+# A register with an opening deposit, made the current register after a first start.
 printf 'date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark\n2000-01-03,0,2,Deposit,0.00,900.00,Yes,Opening\n' >"$work_dir/open.csv"
 (cd "$work_dir" && "$tallyutil" import HOME.REG open.csv) || fail "tallyutil import failed"
-start
-wait_for 5 pane_has "Tallywick Menu" || fail "the main menu did not appear"
-tm send-keys -t tw C-Escape
-wait_for 5 pane_matches "EXIT=0" || fail "Ctrl+Esc did not end the program"
-printf 'HOME.REG' | dd of="$work_dir/TALLYWK.DAT" bs=1 seek=117 conv=notrunc status=none
+first_start
+set_current_register HOME.REG
 
 today=$(date +%Y-%m-%d)
 keys() { for k in "$@"; do tm send-keys -t tw "$k"; sleep 0.05; done; }
@@ -70,6 +65,8 @@ keys Enter Enter
 text Zero; keys Enter Enter
 sleep 0.5
 pane_has "Check Number: 00104" || fail "the check of 0.00 left the form"
+text 40; keys Enter
+wait_for 5 pane_has "Forty and 00/100****" || fail "no amount in words after 40 (spelled Forty)"
 keys C-Escape
 wait_for 5 pane_lacks "Check Number:" || fail "Ctrl+Esc did not leave the check form"
 
@@ -78,6 +75,30 @@ keys M-d
 wait_for 5 pane_has "Deposit will be added" || fail "Alt+D did not open the deposit form"
 keys Enter Enter Enter
 wait_for 5 pane_lacks "Deposit will be added" || fail "the deposit form did not close"
+
+# Alt+H: the remembered checks kept from the register screen; Ins adds one, Enter
+# changes it, Del deletes it.
+keys M-h
+wait_for 5 pane_has "Ins to Add" || fail "Alt+H did not open the remembered checks"
+pane_has "Rent" || fail "the remembered check is not listed"
+keys IC
+wait_for 5 pane_has "Record will be Added" || fail "Ins did not open the remembered-check form"
+text Water; keys Enter
+text 40; keys Enter
+text bill; keys Enter
+wait_for 5 pane_lacks "Update Remember Check" || fail "the added check did not close the form"
+wait_for 5 pane_matches "Water +40[.]00" || fail "the added check is not listed"
+keys Enter
+wait_for 5 pane_has "Record will be Changed" || fail "Enter did not open the check for a change"
+keys Enter
+text 45; keys Enter Enter
+wait_for 5 pane_matches "Water +45[.]00" || fail "the changed amount is not listed"
+keys DC
+wait_for 5 pane_has "Press Enter to Delete" || fail "Del did not ask to delete"
+keys Enter
+wait_for 5 pane_lacks "Water" || fail "the deleted check is still listed"
+keys Escape
+wait_for 5 pane_lacks "Remember Checks" || fail "Esc did not leave the remembered checks"
 
 keys Escape
 wait_for 5 pane_has "Tallywick Menu" || fail "Esc did not leave the register screen"

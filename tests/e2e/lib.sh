@@ -7,6 +7,7 @@
 export LC_ALL=C.UTF-8
 
 program="$build_dir/tallywick"
+tallyutil="$build_dir/tallyutil"
 [[ -x "$program" ]] || { echo "FAIL: $program not built"; exit 1; }
 command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
 
@@ -65,4 +66,23 @@ start() {
   tm send-keys -t tw "clear; bash -c 'echo \$\$ > pid; exec \"$program\"'; echo EXIT=\$?" Enter
   wait_for 10 test -s "$work_dir/pid" || fail "program did not start"
   wait_for 10 pane_flag_is alternate_on 1 || fail "program did not enter the alternate screen"
+}
+
+# first_start: a first start in the empty directory makes TALLYWK.DAT and REMEMBER.DAT
+# and copies the delivered files; the program is left at once with Ctrl+Esc.
+first_start() {
+  start
+  wait_for 5 pane_has "Tallywick Menu" || fail "the main menu did not appear"
+  tm send-keys -t tw C-Escape
+  wait_for 5 pane_matches "EXIT=0" || fail "the first start did not end"
+}
+
+# set_current_register NAME: writes NAME into the one record of TALLYWK.DAT, as choosing
+# it in the register selection does, so that a test can start on a register it made
+# with tallyutil. TALLYWK.DAT must exist (first_start makes it).
+set_current_register() {
+  local file="$work_dir/TALLYWK.DAT" offset
+  offset=$(($(od -A n -t u4 -j 21 -N 4 "$file") + 5))
+  printf '%-54s' "$1" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
+  "$tallyutil" verify "$file" >/dev/null || fail "TALLYWK.DAT is not sound after naming $1"
 }

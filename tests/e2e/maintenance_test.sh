@@ -12,7 +12,6 @@ set -euo pipefail
 
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib.sh"
-tallyutil="$build_dir/tallyutil"
 
 new_shell
 
@@ -27,11 +26,8 @@ date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark
 1990-03-01,106,1,Eve Green,50.00,0.00,No,
 CSV
 "$tallyutil" import "$work_dir/HOME.REG" "$work_dir/home.csv" >/dev/null || fail "import failed"
-start
-wait_for 5 pane_has "Tallywick Menu" || fail "the main menu did not appear"
-tm send-keys -t tw C-Escape
-wait_for 5 pane_matches "EXIT=0" || fail "the program did not end"
-printf '%-54s' HOME.REG | dd of="$work_dir/TALLYWK.DAT" bs=1 seek=117 conv=notrunc status=none
+first_start
+set_current_register HOME.REG
 
 keys() { for k in "$@"; do tm send-keys -t tw "$k"; sleep 0.05; done; }
 text() { tm send-keys -t tw -l "$1"; sleep 0.05; }

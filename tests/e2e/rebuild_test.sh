@@ -11,7 +11,6 @@ set -euo pipefail
 
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib.sh"
-tallyutil="$build_dir/tallyutil"
 
 new_shell
 
@@ -51,9 +50,7 @@ date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark
 CSV
 "$tallyutil" import "$work_dir/HOME.REG" "$work_dir/home.csv" >/dev/null || fail "import failed"
 "$tallyutil" export "$work_dir/HOME.REG" >"$work_dir/before.csv"
-# TALLYWK.DAT: header and descriptors (112 bytes), then the slot: status, 4 bytes,
-# CHK:FILE_NAME (54 characters, blank-padded).
-printf '%-54s' HOME.REG | dd of="$work_dir/TALLYWK.DAT" bs=1 seek=117 conv=notrunc status=none
+set_current_register HOME.REG
 rm "$work_dir/HOME.K01" "$work_dir/HOME.K02"
 if "$tallyutil" verify "$work_dir/HOME.REG" >/dev/null 2>&1; then fail "verify passed without keys"; fi
 

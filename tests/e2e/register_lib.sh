@@ -2,7 +2,6 @@
 # entries imported with tallyutil, made the current register in TALLYWK.DAT, and the
 # figures of the reconcile window computed from the register exported as CSV.
 
-tallyutil="$build_dir/tallyutil"
 [[ -x "$tallyutil" ]] || fail "$tallyutil not built"
 
 # pane_cut ROW COL LENGTH: that many characters of the pane's row from the column.
@@ -41,23 +40,10 @@ make_register() {
   (cd "$work_dir" && "$tallyutil" import "$1" "$csv") >/dev/null || fail "tallyutil import failed"
 }
 
-# set_current_register NAME: writes NAME into the one record of TALLYWK.DAT (the
-# register selection's job; done here on the file so that the journey needs only the
-# register screen). TALLYWK.DAT must exist (a first start makes it).
-set_current_register() {
-  local file="$work_dir/TALLYWK.DAT" offset
-  offset=$(($(od -A n -t u4 -j 21 -N 4 "$file") + 5))
-  printf '%-54s' "$1" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
-  "$tallyutil" verify "$file" >/dev/null || fail "TALLYWK.DAT is not sound after naming $1"
-}
-
 # first_start_with_register NAME: a first start makes TALLYWK.DAT, NAME is made the
 # current register, and the program is started again on its main menu.
 first_start_with_register() {
-  start
-  wait_for 5 pane_has "Tallywick Menu" || fail "the main menu did not appear"
-  tm send-keys -t tw C-Escape
-  wait_for 5 pane_matches "EXIT=0" || fail "the first start did not end"
+  first_start
   set_current_register "$1"
   start
   wait_for 5 pane_has "Tallywick Menu" || fail "the main menu did not appear again"

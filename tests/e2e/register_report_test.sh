@@ -11,7 +11,6 @@ set -euo pipefail
 
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib.sh"
-tallyutil="$build_dir/tallyutil"
 
 new_shell
 
@@ -28,11 +27,8 @@ new_shell
   done
 } >"$work_dir/home.csv"
 "$tallyutil" import "$work_dir/HOME.REG" "$work_dir/home.csv" >/dev/null || fail "import failed"
-start
-wait_for 5 pane_has "Tallywick Menu" || fail "the main menu did not appear"
-tm send-keys -t tw C-Escape
-wait_for 5 pane_matches "EXIT=0" || fail "the program did not end"
-printf '%-54s' HOME.REG | dd of="$work_dir/TALLYWK.DAT" bs=1 seek=117 conv=notrunc status=none
+first_start
+set_current_register HOME.REG
 
 keys() { for k in "$@"; do tm send-keys -t tw "$k"; sleep 0.05; done; }
 text() { tm send-keys -t tw -l "$1"; sleep 0.05; }

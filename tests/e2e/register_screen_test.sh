@@ -2,7 +2,8 @@
 # The register screen as a new user meets it: a register of 200 entries imported with
 # tallyutil opens from "Process Register" in date order with its running balance; every
 # paging key moves the page; Alt+M toggles a mark on the screen and in the file; Alt+R
-# shows the four figures of the reconciliation, checked against the exported register.
+# shows the four figures of the reconciliation, checked against the exported register;
+# F1 shows the reconciliation's help in its window and the register's on the list.
 #
 # Usage: register_screen_test.sh BUILD_DIR
 set -euo pipefail
@@ -66,8 +67,23 @@ expect_row 11 53 "${figures[0]}"
 expect_row 13 53 "${figures[1]}"
 expect_row 15 53 "${figures[2]}"
 expect_row 17 53 "${figures[3]}"
+# F1 there shows the reconciliation's help, not the register's; Esc closes it.
+tm send-keys -t tw F1
+wait_for 5 pane_has "Compares your register with the bank statement" ||
+  fail "F1 in the reconcile window showed no reconciliation help"
+pane_lacks "six at a time" || fail "F1 in the reconcile window showed the register's help"
+tm send-keys -t tw Escape
+wait_for 5 pane_lacks "Compares your register" || fail "Esc did not close the help"
+pane_has "Press any key to return to the Register" || fail "the reconcile window went with the help"
 tm send-keys -t tw Space
 wait_for 5 pane_lacks "Reconcile Checkbook" || fail "a key did not close the reconcile window"
+expect_page 1 1
+
+# F1 on the list shows the register's help.
+tm send-keys -t tw F1
+wait_for 5 pane_has "six at a time" || fail "F1 on the register showed no help"
+tm send-keys -t tw Escape
+wait_for 5 pane_lacks "six at a time" || fail "Esc did not close the register's help"
 expect_page 1 1
 
 # 5. Esc back to the main menu; the register stays as the file has it.
