@@ -99,7 +99,9 @@ TEST(UpdateRegTest, AddingByName) {
           EXPECT_EQ(t.g.REQUEST.get(), c.file.empty() ? 1 : 0) << c.what;
           EXPECT_EQ(clip(t.CHK.FILE_NAME.view()), "C:\\CURRENT.REG") << c.what;
           EXPECT_EQ(clip(t.g.MESSAGE.view()), "") << c.what;
-          if (!c.file.empty()) EXPECT_EQ(clip(t.g.REGISTER_NAME.view()), c.file) << c.what;
+          if (!c.file.empty()) {
+            EXPECT_EQ(clip(t.g.REGISTER_NAME.view()), c.file) << c.what;
+          }
           // The next statement on REG works on the current register, not on the file the
           // add opened.
           EXPECT_EQ(t.reg_file.records(kRegDateKey), 1u) << c.what;
