@@ -205,13 +205,17 @@ void delete_register(Tallywick& t, SelectBookLocals& l) {
 bool choose_register(Tallywick& t, SelectBookLocals& l) {
   Runtime& rt = t.rt;
   table_get(rt, l.table, l.top.get() + l.bar_row.get() - 1);
+  const std::string current(t.CHK.FILE_NAME.view());
   read_current_register(t);
   t.CHK.FILE_NAME = register_path(t.g.REGISTER_PATH.view(), l.entry.NAME.view());
   t.reg_file.close();
   t.reg_file.open();
   if (rt.error_code() != err::kNone) {
-    // The new name stays in memory only; REG stays closed.
     l.message_text = rt.error_message();
+    // The current register stays what it was. REG stays closed and opens again under that
+    // name; kept, the file that failed would stop the program at the register screen's
+    // first statement on REG.
+    t.CHK.FILE_NAME = current;
     return false;
   }
   t.chk_file.put();

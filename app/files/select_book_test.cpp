@@ -290,9 +290,12 @@ TEST(SelectBookTest, AFileThatCannotBeOpenedLeavesTheListOnScreen) {
         std::ofstream(rig.path("BAD.REG"), std::ios::binary) << std::string(300, 'x');
       },
       [&rig](Tallywick& t) {
-        EXPECT_EQ(clip(t.CHK.FILE_NAME.view()), "C:\\BAD.REG") << "in memory only";
+        EXPECT_EQ(clip(t.CHK.FILE_NAME.view()), "C:\\GOOD.REG") << "the current register stays";
         EXPECT_FALSE(t.reg_file.is_open());
         EXPECT_NE(rig.file_bytes("TALLYWK.DAT").find("C:\\GOOD.REG"), std::string::npos);
+        t.reg_file.records(kRegDateKey);
+        EXPECT_EQ(t.rt.error_code(), 0) << "REG opens again on the current register";
+        EXPECT_TRUE(t.reg_file.path().ends_with("GOOD.REG"));
       });
   EXPECT_EQ(message_line(rig.last_shot()), center("INVALID QUENTAR FILE", 48));
   EXPECT_EQ(list_name(rig.last_shot(), 1), "BAD.REG      ");

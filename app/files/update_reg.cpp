@@ -53,6 +53,7 @@ Step add_file(Tallywick& t, UpdateRegLocals& u) {
   t.CHK.FILE_NAME = register_path(t.g.REGISTER_PATH.view(), t.g.REGISTER_NAME.view());
   t.reg_file.open();
   if (rt.error_code() == err::kNone) {
+    u.opened_added_file = true;
     t.g.MESSAGE = "File already exists";
     return Step::kAccept;
   }
@@ -64,6 +65,7 @@ Step add_file(Tallywick& t, UpdateRegLocals& u) {
     t.screen.select_field(u.name_field);
     return Step::kAccept;
   }
+  u.opened_added_file = true;
   t.g.REQUEST = 0;
   return Step::kLeave;
 }
@@ -145,6 +147,7 @@ void UPDATE_REG(Tallywick& t, UpdateRegLocals& u) {
   s.assign_display(u.path.in(u.screen), t.g.REGISTER_PATH.view());
   s.display_fields();
   u.saved_file_name = t.CHK.FILE_NAME.view();
+  u.opened_added_file = false;
   for (bool leave = false; !leave;) {
     s.assign_display(u.message.in(u.screen), center(t.g.MESSAGE.view(), 30));
     s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
@@ -169,6 +172,10 @@ void UPDATE_REG(Tallywick& t, UpdateRegLocals& u) {
   }
   t.g.MESSAGE.clear();
   t.CHK.FILE_NAME = u.saved_file_name.view();
+  // REG left open on the added (or already existing) file would be taken for the current
+  // register by the next statement on it: the register screen would show and change that
+  // file under the current register's name. Closed, it opens again under CHK:FILE_NAME.
+  if (u.opened_added_file && t.reg_file.is_open()) t.reg_file.close();
 }
 
 }  // namespace tw::app

@@ -3,7 +3,7 @@
 // deletes one from it, for SELECT_BOOK. REQUEST 1 adds the file REGISTER_NAME
 // (normalised to a base of at most eight characters and ".REG"), 3 deletes it with its
 // key files; REQUEST becomes 0 when that was done. CHK:FILE_NAME holds on return what
-// it held on entry.
+// it held on entry, and REG is closed when an add opened it on another file.
 
 #include "app/shell/frame_texts.h"
 #include "app/shell/globals.h"
@@ -25,6 +25,7 @@ struct UpdateRegLocals {
   FieldId confirm_position;
   FieldId key_field;
   String<54> saved_file_name;
+  bool opened_added_file = false;  // REG was opened here on the file named for an add
 };
 
 void UPDATE_REG(Tallywick& t, UpdateRegLocals& u);

@@ -77,11 +77,7 @@ TEST(UpdateRegTest, AddingByName) {
        {kKeyCtrlEnter, kKeyCtrlEsc},
        "",
        "Cannot exceed 8 characters"},
-      {"an existing name",
-       "current",
-       {kKeyEnter, kKeyEnter, kKeyCtrlEsc},
-       "",
-       "File already exists"},
+      {"an existing name", "other", {kKeyEnter, kKeyEnter, kKeyCtrlEsc}, "", "File already exists"},
       {"any other key at the confirmation edits the name",
        "budget",
        {kKeyEnter, 'x', kKeyCtrlEsc},
@@ -92,16 +88,25 @@ TEST(UpdateRegTest, AddingByName) {
     AppRig rig;
     rig.type(c.typed);
     for (std::uint16_t k : c.keys) rig.keys({k});
-    rig.run("UPDATE_REG", request(1), [&](Tallywick& t) {
-      EXPECT_EQ(t.g.REQUEST.get(), c.file.empty() ? 1 : 0) << c.what;
-      EXPECT_EQ(clip(t.CHK.FILE_NAME.view()), "C:\\CURRENT.REG") << c.what;
-      EXPECT_EQ(clip(t.g.MESSAGE.view()), "") << c.what;
-      if (!c.file.empty()) {
-        EXPECT_EQ(clip(t.g.REGISTER_NAME.view()), c.file) << c.what;
-        EXPECT_TRUE(t.reg_file.is_open()) << c.what << ": the new file stays open";
-        EXPECT_EQ(t.reg_file.records(kRegDateKey), 0u) << c.what;
-      }
-    });
+    rig.run(
+        "UPDATE_REG",
+        [](Tallywick& t) {
+          request(1)(t);
+          add_entry(t, {.type = kDeposit, .date = {1990, 5, 1}, .amount = 10});
+          add_register_file(t, "OTHER.REG");
+        },
+        [&](Tallywick& t) {
+          EXPECT_EQ(t.g.REQUEST.get(), c.file.empty() ? 1 : 0) << c.what;
+          EXPECT_EQ(clip(t.CHK.FILE_NAME.view()), "C:\\CURRENT.REG") << c.what;
+          EXPECT_EQ(clip(t.g.MESSAGE.view()), "") << c.what;
+          if (!c.file.empty()) {
+            EXPECT_EQ(clip(t.g.REGISTER_NAME.view()), c.file) << c.what;
+          }
+          // The next statement on REG works on the current register, not on the file the
+          // add opened.
+          EXPECT_EQ(t.reg_file.records(kRegDateKey), 1u) << c.what;
+          EXPECT_TRUE(t.reg_file.path().ends_with("CURRENT.REG")) << c.what;
+        });
     if (!c.file.empty()) {
       EXPECT_TRUE(rig.exists(c.file)) << c.what;
     } else {

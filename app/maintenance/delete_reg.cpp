@@ -170,7 +170,7 @@ DeleteRegLocals::DeleteRegLocals(Globals& g) {
   from_field = b.field(range_field(24, pic_date, g.REPORT_FROM));
   to_field = b.field(range_field(36, pic_date, g.REPORT_TO));
   menu = b.field(menu_field(5, 44, 2));
-  b.add_all({menu_choice(7, 17, "Clear Register"), menu_choice(9, 15, "Return to Register")});
+  b.add_all({menu_entry(7, 17, "Clear Register"), menu_entry(9, 15, "Return to Register")});
 }
 
 void DELETE_REG(Tallywick& t, DeleteRegLocals& d) {

@@ -6,15 +6,9 @@ namespace tw::app {
 
 Screen maintenance_screen(int height, int width, int row, int column, std::string_view help_topic,
                           Border border) {
-  return Screen{
-      .flags = kScreenStored | kScreenShowsBackground,
-      .colour = colour::kWindowText,
-      .height = static_cast<std::uint8_t>(height),
-      .width = static_cast<std::uint8_t>(width),
-      .row = row,
-      .column = column,
-      .help_topic = help_topic,
-      .border = border == Border::kBlue ? std::uint8_t{colour::kBlue} : std::uint8_t{0xFF}};
+  Screen screen = window_screen(height, width, row, column, help_topic);
+  if (border == Border::kBlue) screen.border = colour::kBlue;
+  return screen;
 }
 
 void add_maintenance_frame(ScreenBuilder& b, const FrameTexts& frame, int height, int width,
@@ -41,33 +35,6 @@ Element range_field(int col, const Picture& picture, const ValueRef& variable) {
                  .highlight = colour::kKeyCap,
                  .picture = &picture,
                  .variable = variable};
-}
-
-Element pause_field(int row, int col) {
-  return Element{.kind = ElementKind::kEntryField,
-                 .colour = colour::kWindowText,
-                 .row = static_cast<std::uint8_t>(row),
-                 .col = static_cast<std::uint8_t>(col)};
-}
-
-Element menu_field(int row, int col, int entries) {
-  return Element{.kind = ElementKind::kMenuField,
-                 .flags = kFieldWrap,
-                 .colour = colour::kWindowChoice,
-                 .row = static_cast<std::uint8_t>(row),
-                 .col = static_cast<std::uint8_t>(col),
-                 .highlight = colour::kKeyCap,
-                 .entries = entries};
-}
-
-Element menu_choice(int row, int col, std::string_view text) {
-  return Element{.kind = ElementKind::kMenuEntry,
-                 .flags = kElementHasText,
-                 .colour = colour::kWindowChoice,
-                 .row = static_cast<std::uint8_t>(row),
-                 .col = static_cast<std::uint8_t>(col),
-                 .text = text,
-                 .highlight = colour::kKeyCap};
 }
 
 }  // namespace tw::app

@@ -1,11 +1,13 @@
 #pragma once
 // What the maintenance windows share: a window screen with its double-line frame,
 // separator lines under the title and above the footer, and shadow; the entry fields
-// (required, calculator-style with NumLock on) and menu choices in their colours.
+// (required, calculator-style with NumLock on); menus and pause fields come from
+// app/shell/window_parts.h.
 
 #include <string_view>
 
 #include "app/shell/frame_texts.h"
+#include "app/shell/window_parts.h"
 #include "runtime/screen/picture.h"
 #include "runtime/screen/screen_builder.h"
 
@@ -25,10 +27,5 @@ void add_maintenance_frame(ScreenBuilder& b, const FrameTexts& frame, int height
 
 // An entry field of row 5 at col through the picture, over the variable.
 Element range_field(int col, const Picture& picture, const ValueRef& variable);
-// A position-only field that catches Esc.
-Element pause_field(int row, int col);
-// A menu of `entries` choices at row, column that wraps around.
-Element menu_field(int row, int col, int entries);
-Element menu_choice(int row, int col, std::string_view text);
 
 }  // namespace tw::app

@@ -74,8 +74,8 @@ MarkRegLocals::MarkRegLocals() {
   from_field = b.field(range_field(19, pic_num5, MARK_FROM));
   to_field = b.field(range_field(28, pic_num5, MARK_TO));
   menu = b.field(menu_field(5, 1, 3));
-  b.add_all({menu_choice(7, 13, "Mark Register"), menu_choice(9, 12, "Unmark Register"),
-             menu_choice(11, 10, "Return to Register")});
+  b.add_all({menu_entry(7, 13, "Mark Register"), menu_entry(9, 12, "Unmark Register"),
+             menu_entry(11, 10, "Return to Register")});
 }
 
 void MARK_REG(Tallywick& t, MarkRegLocals& m) {

@@ -56,11 +56,11 @@ RebuildLocals::RebuildLocals() {
   message = b.add(display_element(4, 4, 30, kWindowMessage));
   pause = b.field(pause_field(4, 34));
   menu = b.field(menu_field(4, 34, 5));
-  b.add_all({menu_choice(5, 9, "Rebuild Register File"),
-             menu_choice(7, 7, "Rebuild CHK_FORM.DAT File"),
-             menu_choice(9, 7, "Rebuild CHK_NAME.DAT File"),
-             menu_choice(11, 7, "Rebuild REMEMBER.DAT File"),
-             menu_choice(13, 7, "Return to Register screen")});
+  b.add_all({menu_entry(5, 9, "Rebuild Register File"),
+             menu_entry(7, 7, "Rebuild CHK_FORM.DAT File"),
+             menu_entry(9, 7, "Rebuild CHK_NAME.DAT File"),
+             menu_entry(11, 7, "Rebuild REMEMBER.DAT File"),
+             menu_entry(13, 7, "Return to Register screen")});
 }
 
 void REBUILD(Tallywick& t, RebuildLocals& r) {

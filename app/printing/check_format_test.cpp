@@ -104,12 +104,18 @@ TEST(FormCheckTest, EscOnPageOneSavesNothingAndClearsTheBuffer) {
   rig.keys({kKeyEnter});  // the length stays 3
   rig.type("changed");
   rig.keys({kKeyEnter, kKeyEsc, kKeyEsc, kKeyEsc});  // line 2, back to line 1, then leave
-  rig.run("CHECK_SIZE", {}, [](Tallywick& t) {
-    EXPECT_EQ(t.FOR.LINES.get(), 0);  // the editor cleared the buffer
-    read_format(t);
-    EXPECT_EQ(line_text(t, 1), "[04 Payee]");
-    EXPECT_EQ(t.FOR.NBR_OF_FIELD.get(), 1);
-  });
+  // Row 24 of the screen under the windows (the register screen's bottom line) comes
+  // back whole when the editor closes.
+  const std::string bottom(80, '=');
+  rig.run(
+      "CHECK_SIZE", [&](Tallywick& t) { t.screen.show_text(24, 1, bottom); },
+      [](Tallywick& t) {
+        EXPECT_EQ(t.FOR.LINES.get(), 0);  // the editor cleared the buffer
+        read_format(t);
+        EXPECT_EQ(line_text(t, 1), "[04 Payee]");
+        EXPECT_EQ(t.FOR.NBR_OF_FIELD.get(), 1);
+      });
+  EXPECT_EQ(rig.text(24, 1, 80), bottom);
 }
 
 TEST(FormCheckTest, F2TypesThePickedMarkerAtTheCursorCutAtTheLineEnd) {

@@ -1,10 +1,10 @@
 #include "app/printing/check_size.h"
 
 #include "app/printing/check_layout.h"
-#include "app/printing/window_parts.h"
 #include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_parts.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/screen/picture_catalogue.h"
@@ -37,9 +37,8 @@ void save_and_edit(Tallywick& t) {
   t.rt.call("FORM_CHECK");
   t.g.FORMAT_EDIT = 0;
   t.g.REQUEST = 0;
-  // The editor's line and column numbers on row 24.
-  t.screen.show_text(24, 6, "  ");
-  t.screen.show_text(24, 16, "  ");
+  // The line and column numbers stood on the editor's own row 24: closing its window
+  // gave back what lies under it, which blanks written now would spoil.
 }
 
 void end_check_size(Tallywick& t) {

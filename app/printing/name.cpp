@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/printing/check_layout.h"
-#include "app/printing/window_parts.h"
 #include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_parts.h"
 #include "runtime/core/key_codes.h"
 
 namespace tw::app {

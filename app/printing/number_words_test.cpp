@@ -40,6 +40,9 @@ TEST(AmountInWords, Examples) {
       {99999.99, "Ninety Nine Thousand Nine Hundred Ninety Nine and 99/100"},
       {0.29, "29/100"},
       {4.35, "Four and 35/100"},
+      {0.05, "05/100"},
+      {1000.00, "One Thousand and 00/100"},
+      {12345.67, "Twelve Thousand Three Hundred Forty Five and 67/100"},
   };
   for (const Case& c : cases) EXPECT_EQ(words_of(c.amount), c.words) << c.amount;
 }

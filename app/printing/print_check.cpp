@@ -1,8 +1,8 @@
 #include "app/printing/print_check.h"
 
-#include "app/printing/window_parts.h"
 #include "app/shell/colours.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_parts.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/screen/picture_catalogue.h"
@@ -99,9 +99,13 @@ void PRINT_CHECK(Tallywick& t, PrintCheckLocals& p) {
     const std::uint16_t key = s.last_key();
     if (key == kKeyCtrlEsc) return end_print_check(t);
     if (key == kKeyCtrlEnter) {
-      // Every value from the screen, the checks of both numbers, then the menu.
+      // Every value from the screen, the checks of the field left and of the fields
+      // after it, then the menu. A last number typed before Ctrl+Enter stays.
       s.update_fields();
-      if (first_number_taken(t, p) && last_number_taken(t, p)) s.select_field(p.menu);
+      bool taken = true;
+      if (field == p.pause || field == p.first_field) taken = first_number_taken(t, p);
+      if (taken && field != p.menu) taken = last_number_taken(t, p);
+      if (taken) s.select_field(p.menu);
       continue;
     }
     if (field == p.pause) {

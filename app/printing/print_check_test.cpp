@@ -74,6 +74,19 @@ TEST(PrintCheckTest, ConsecutiveChecksFollowWithoutAGapInCheckNumberOrder) {
   EXPECT_EQ(rig.platform.memory.printer().jobs(), 1);  // one job for the whole run
 }
 
+TEST(PrintCheckTest, CtrlEnterInTheLastNumberKeepsIt) {
+  AppRig rig;
+  deliver_format(rig, 1, {"[04 Payee....]"});
+  // Ctrl+Enter runs the checks from the field it leaves on: the last number typed
+  // stays and the menu comes next.
+  rig.type("101");
+  rig.keys({kKeyEnter});
+  rig.type("103");
+  rig.keys({kKeyCtrlEnter, kKeyEnter, kKeyEnter});
+  rig.run("PRINT_CHECK", three_checks);
+  EXPECT_EQ(rig.printed(), item_line("Ann Smith") + item_line("Bob's Garage") + item_line("Cy"));
+}
+
 TEST(PrintCheckTest, AHundredEntriesPrintAndTheRestAreCut) {
   AppRig rig;
   // Ten lines of ten one-letter texts, then an eleventh line whose markers are past

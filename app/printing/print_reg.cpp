@@ -1,8 +1,8 @@
 #include "app/printing/print_reg.h"
 
-#include "app/printing/window_parts.h"
 #include "app/shell/colours.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_parts.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/screen/picture_catalogue.h"

@@ -2,6 +2,7 @@
 
 #include "app/shell/colours.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_parts.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/print/report_statements.h"
 
@@ -26,15 +27,14 @@ AlignPaperLocals::AlignPaperLocals() {
              text_element(9, 18, "to return to menu", kWindowText)});
   // An invisible position, a key field showing "Enter" that waits for one key, and
   // another invisible position, all at the "Enter" of row 5.
-  first_position =
-      b.field({.kind = ElementKind::kEntryField, .colour = kWindowText, .row = 5, .col = 13});
+  first_position = b.field(pause_field(5, 13));
   key_field = b.field({.kind = ElementKind::kKeyField,
                        .flags = kElementHasText,
                        .colour = kKeyCapBlue,
                        .row = 5,
                        .col = 13,
                        .text = "Enter"});
-  b.field({.kind = ElementKind::kEntryField, .colour = kWindowText, .row = 5, .col = 13});
+  b.field(pause_field(5, 13));
 }
 
 void ALIGN_PAPER(Tallywick& t, AlignPaperLocals& a) {

@@ -2,23 +2,11 @@
 
 #include "app/shell/colours.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_parts.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 
 namespace tw::app {
-namespace {
-
-Element menu_entry(int row, int col, std::string_view text) {
-  return Element{.kind = ElementKind::kMenuEntry,
-                 .flags = kElementHasText,
-                 .colour = colour::kWindowChoice,
-                 .row = static_cast<std::uint8_t>(row),
-                 .col = static_cast<std::uint8_t>(col),
-                 .text = text,
-                 .highlight = colour::kKeyCap};
-}
-
-}  // namespace
 
 MainMenuLocals::MainMenuLocals() {
   using namespace colour;
@@ -38,16 +26,9 @@ MainMenuLocals::MainMenuLocals() {
   b.add(text_element(19, 4, "Select a choice and press", kWindowText));
   b.add(text_element(19, 30, "Enter", kKeyCap));
   // An invisible position that only catches Esc.
-  escape_position =
-      b.field({.kind = ElementKind::kEntryField, .colour = kWindowText, .row = 8, .col = 12});
+  escape_position = b.field(pause_field(8, 12));
   // The menu; its choices wrap around from the last to the first.
-  menu = b.field({.kind = ElementKind::kMenuField,
-                  .flags = kFieldWrap,
-                  .colour = kWindowChoice,
-                  .row = 6,
-                  .col = 12,
-                  .highlight = kKeyCap,
-                  .entries = 5});
+  menu = b.field(menu_field(6, 12, 5));
   b.add(menu_entry(6, 12, "Process Register"));
   b.add(menu_entry(8, 12, "Select Register"));
   b.add(menu_entry(10, 14, "Print Checks"));

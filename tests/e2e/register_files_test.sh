@@ -5,7 +5,8 @@
 # register files page as the list's keys say; choosing one writes TALLYWK.DAT and a
 # second start remembers it; deleting the current register clears the choice; a path
 # that does not exist shows "PATH NOT FOUND"; a register on drive D:
-# (TALLYWICK_DRIVE_D) is added and chosen.
+# (TALLYWICK_DRIVE_D) is added and chosen; a register added through Alt+F on the
+# register screen leaves the register screen on the current register.
 #
 # Usage: register_files_test.sh BUILD_DIR
 set -euo pipefail
@@ -143,4 +144,34 @@ wait_for 5 pane_lacks "Current Selection" || fail "choosing FAR.REG did not clos
 [[ "$(current_register)" == 'D:\FAR.REG' ]] || fail "TALLYWK.DAT holds '$(current_register)'"
 tm send-keys -t tw Escape
 wait_for 5 pane_matches "EXIT=0" || fail "Esc did not end the program (2)"
+
+# 9. Alt+F from the register screen: a register added there and left without choosing
+# it does not take the current register's place on the register screen.
+printf '%s\n' "date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark" \
+  "1990-01-05,0,2,Opening Deposit,0.00,250.00,No,first" >"$work_dir/far.csv"
+"$build_dir/tallyutil" import "$work_dir/other/FAR.REG" "$work_dir/far.csv" >/dev/null ||
+  fail "tallyutil could not fill FAR.REG"
+start
+wait_for 5 pane_has "Tallywick Menu" || fail "the main menu did not appear (3)"
+tm send-keys -t tw Enter
+wait_for 5 pane_has 'Register: D:\FAR.REG' || fail "Process Register did not open D:\FAR.REG"
+wait_for 5 pane_has "Opening Deposit" || fail "the register screen does not show FAR.REG's entry"
+tm send-keys -t tw M-f
+wait_for 5 pane_has "Current Selection" || fail "Alt+F showed no register selection"
+tm send-keys -t tw C-Home
+tm send-keys -t tw -l 'd:\'
+tm send-keys -t tw Enter
+wait_for 5 list_is 1 FAR.REG || fail "the list of D: does not show FAR.REG"
+tm send-keys -t tw IC
+wait_for 5 pane_has "Update Register Files" || fail "Ins showed no add window (2)"
+tm send-keys -t tw -l "spare"
+tm send-keys -t tw Enter Enter
+wait_for 5 list_is 2 SPARE.REG || fail "SPARE.REG is not in the list"
+tm send-keys -t tw Escape
+sleep 0.5
+tm send-keys -t tw Escape
+wait_for 5 pane_lacks "Current Selection" || fail "Esc did not leave the register selection"
+wait_for 5 pane_has 'Register: D:\FAR.REG' || fail "the register screen no longer names FAR.REG"
+wait_for 5 pane_has "Opening Deposit" || fail "the register screen shows the added file, not FAR.REG"
+tm send-keys -t tw C-Escape
 echo "PASS"

@@ -1,4 +1,4 @@
-#include "app/printing/window_parts.h"
+#include "app/shell/window_parts.h"
 
 #include "app/shell/colours.h"
 
@@ -31,6 +31,23 @@ Element menu_entry(int row, int col, std::string_view text) {
                  .col = static_cast<std::uint8_t>(col),
                  .text = text,
                  .highlight = colour::kKeyCap};
+}
+
+Element menu_field(int row, int col, int entries) {
+  return Element{.kind = ElementKind::kMenuField,
+                 .flags = kFieldWrap,
+                 .colour = colour::kWindowChoice,
+                 .row = static_cast<std::uint8_t>(row),
+                 .col = static_cast<std::uint8_t>(col),
+                 .highlight = colour::kKeyCap,
+                 .entries = entries};
+}
+
+Element pause_field(int row, int col) {
+  return Element{.kind = ElementKind::kEntryField,
+                 .colour = colour::kWindowText,
+                 .row = static_cast<std::uint8_t>(row),
+                 .col = static_cast<std::uint8_t>(col)};
 }
 
 }  // namespace tw::app

@@ -1,6 +1,7 @@
 #pragma once
-// What the windows of check printing share: a window screen, its double-line frame
-// with the separator on row 3 and its shadow, and menu entries.
+// What the application's windows share: a window screen, its double-line frame with
+// the separator on row 3 and its shadow, menus with their choices, and the position-only
+// field that catches Esc.
 
 #include <optional>
 #include <string_view>
@@ -22,5 +23,10 @@ void add_framed_window(ScreenBuilder& b, const FrameTexts& frame, int height, in
 
 // A menu choice in the windows' colours, highlighted black on light grey.
 Element menu_entry(int row, int col, std::string_view text);
+// A menu of `entries` choices (the menu entries that follow it) that wraps around.
+Element menu_field(int row, int col, int entries);
+// A position-only field: it shows nothing and completes at once, so that Esc there
+// leaves the window.
+Element pause_field(int row, int col);
 
 }  // namespace tw::app
