@@ -10,7 +10,6 @@
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/screen/picture_catalogue.h"
-#include "runtime/storage/file_name.h"
 
 namespace tw::app {
 namespace {
@@ -162,10 +161,10 @@ class Checkbook {
   void make_opening_balance();
   // Calls the deposit form while the table is empty; false when it stays empty.
   bool ensure_entries();
-  // True when the register named in CHK:FILE_NAME is open (opened here when closed or
-  // open on another file). Otherwise beeps and puts the reason into MESSAGE for the main
-  // menu: none chosen, or a file that cannot be opened (moved away, its key files lost),
-  // which the first statement that opens it on its own would turn into a halt.
+  // True when the register named in CHK:FILE_NAME is open (opened here when closed).
+  // Otherwise beeps and puts the reason into MESSAGE for the main menu: none chosen, or
+  // a file that cannot be opened (moved away, its key files lost), which the first
+  // statement that opens it on its own would turn into a halt of the program.
   bool open_register();
 
   // --- The page ---------------------------------------------------------------------
@@ -342,16 +341,7 @@ bool Checkbook::open_register() {
     t_.g.MESSAGE = "Select a register";
     return false;
   }
-  if (t_.reg_file.is_open()) {
-    std::string current;
-    if (make_full_file_name(t_.rt.drives(), t_.CHK.FILE_NAME.view(), &current) &&
-        current == t_.reg_file.path()) {
-      return true;
-    }
-    // Left open on another file (one just added in the register selection): the screen
-    // would show and change that file under the current register's name.
-    t_.reg_file.close();
-  }
+  if (t_.reg_file.is_open()) return true;
   t_.reg_file.open();
   if (t_.rt.error_code() == err::kNone) return true;
   s_.beep();

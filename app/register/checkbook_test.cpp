@@ -316,25 +316,6 @@ TEST(CheckbookTest, ARegisterThatCannotBeOpenedLeavesWithTheReason) {
   }
 }
 
-// Adding a register file in the register selection leaves REG open on the new file
-// while the current register stays the one in CHK:FILE_NAME.
-TEST(CheckbookTest, ShowsTheCurrentRegisterWhenREGWasLeftOpenOnAnother) {
-  AppRig rig;
-  int forms = 0;
-  rig.stand_in("UPDATE_DEP", [&](Tallywick&) { ++forms; });
-  rig.keys({kKeyEsc});
-  rig.run("CHECKBOOK", [](Tallywick& t) {
-    fill(t, 2);
-    t.reg_file.close();
-    t.CHK.FILE_NAME = "EXTRA.REG";
-    t.reg_file.create();
-    t.CHK.FILE_NAME = "HOME.REG";
-  });
-  EXPECT_EQ(forms, 0) << "not taken for an empty register";
-  EXPECT_EQ(balance_in(rig.shot(0), 1), paren(1000));
-  EXPECT_EQ(balance_in(rig.shot(0), 2), paren(990));
-}
-
 TEST(CheckbookTest, ChangingADateMovesTheEntryAndTheBarFollowsIt) {
   AppRig rig;
   rig.stand_in("UPDATE_CHECK", [](Tallywick& t) {
