@@ -110,7 +110,10 @@ void decimal_rescale(const std::uint8_t* from, int from_digits, int from_places,
       digits[j] = 0;
     }
   }
-  std::memset(to, 0, decimal_size(to_digits, to_places));
+  // (Sizes are never negative for a declared DECIMAL; the guard keeps the compiler's
+  // object-size analysis from assuming they could be.)
+  const int size = decimal_size(to_digits, to_places);
+  if (size > 0) std::memset(to, 0, static_cast<std::size_t>(size));
   bool any = false;
   for (int k = 0; k < to_digits + to_places; ++k) {
     set_nibble(to, 1 + k, digits[k + 1]);  // digits[0] is the carry, beyond 10^to_digits
