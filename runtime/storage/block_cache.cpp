@@ -10,18 +10,22 @@ BlockCache::BlockCache(std::size_t max_blocks, Loader load)
 
 BlockCache::Block* BlockCache::block(std::uint64_t number) {
   if (number < blocks_.size() && blocks_[number]) return blocks_[number].get();
-  if (number >= blocks_.size()) blocks_.resize(number + 1);
-  std::unique_ptr<Block> fresh;
+  if (!spare_) spare_ = std::make_unique<Block>();
+  spare_->valid = load_(number * kBlockSize, spare_->bytes, kBlockSize);
+  // A block wholly past the end of the file is not kept: the table grows with the
+  // block number, and a damaged count can name a slot far beyond the file.
+  if (spare_->valid == 0) return spare_.get();
+  std::unique_ptr<Block> given_way;
   if (held_.size() < max_blocks_) {
-    fresh = std::make_unique<Block>();
     held_.push_back(number);
   } else {
-    fresh = std::move(blocks_[held_[oldest_]]);
+    given_way = std::move(blocks_[held_[oldest_]]);
     held_[oldest_] = number;
     oldest_ = (oldest_ + 1) % held_.size();
   }
-  fresh->valid = load_(number * kBlockSize, fresh->bytes, kBlockSize);
-  blocks_[number] = std::move(fresh);
+  if (number >= blocks_.size()) blocks_.resize(number + 1);
+  blocks_[number] = std::move(spare_);
+  spare_ = std::move(given_way);
   return blocks_[number].get();
 }
 

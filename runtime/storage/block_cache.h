@@ -43,6 +43,7 @@ class BlockCache {
   std::vector<std::unique_ptr<Block>> blocks_;  // by block number; null when not held
   std::vector<std::uint64_t> held_;             // block numbers in the order loaded
   std::size_t oldest_ = 0;                      // next to give way once held_ is full
+  std::unique_ptr<Block> spare_;  // loaded into first; kept only when the file has bytes there
 };
 
 }  // namespace tw

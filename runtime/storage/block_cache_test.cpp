@@ -43,6 +43,11 @@ TEST(BlockCacheTest, ReadsAcrossBlocksStopAtTheEndAndComeFromMemoryAgain) {
   EXPECT_EQ(cache.read(10, out.data(), 20), 20u);
   EXPECT_EQ(file.loads, loads);
   EXPECT_EQ(cache.read(file.bytes.size(), out.data(), 1), 0u);
+  // A damaged slot count can name a slot terabytes past the end: nothing there is kept
+  // (the table of blocks would grow to the block's number), and the file's blocks stay.
+  EXPECT_EQ(cache.read(std::uint64_t{1} << 52, out.data(), 5), 0u);
+  EXPECT_EQ(cache.read(10, out.data(), 20), 20u);
+  EXPECT_EQ(file.loads, loads + 1);
 }
 
 // Random appends, rewrites and reads through a cache of two blocks: every read equals
