@@ -227,9 +227,11 @@ KeyFile::NodeView KeyFile::view_node(std::uint32_t n) {
   if (n == 0 || n > header_.node_count) {
     stop(err::kInvalidKeyFile, path_.empty() ? std::string_view("ERROR IN GETNODE") : path_);
   }
-  const NodeView view{nullptr, n, header_.entry_length};
   if (n < cache_.size() && cache_[n]) return NodeView{cache_[n].get(), n, header_.entry_length};
-  std::uint8_t* bytes = cache_slot(n);
+  // Read first and keep the node only once the file has shown it has one there: the
+  // cache's table grows with the node number, and a damaged node count can name a
+  // node far beyond the file.
+  std::uint8_t bytes[keyfmt::kBlockSize];
   std::uint32_t pos = 0;
   if (drives_.seek(handle_, static_cast<std::int64_t>(n) * keyfmt::kBlockSize, SeekFrom::kStart,
                    &pos) != 0) {
@@ -239,17 +241,15 @@ KeyFile::NodeView KeyFile::view_node(std::uint32_t n) {
   while (got < keyfmt::kBlockSize) {
     std::size_t done = 0;
     if (drives_.read(handle_, bytes + got, keyfmt::kBlockSize - got, &done) != 0 || done == 0) {
-      cache_[n].reset();
       stop_io();
     }
     got += done;
   }
   // A count beyond the capacity would reach past the block: the node is damaged.
-  if (bytes[keyfmt::kNodeEntries] > header_.node_capacity) {
-    cache_[n].reset();
-    stop_io();
-  }
-  return NodeView{bytes, view.number, view.entry_length};
+  if (bytes[keyfmt::kNodeEntries] > header_.node_capacity) stop_io();
+  std::uint8_t* slot = cache_slot(n);
+  std::memcpy(slot, bytes, keyfmt::kBlockSize);
+  return NodeView{slot, n, header_.entry_length};
 }
 
 std::uint8_t* KeyFile::cache_slot(std::uint32_t n) {

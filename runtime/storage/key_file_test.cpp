@@ -341,6 +341,12 @@ TEST(KeyFileTest, DamagedFilesGiveTheDefinedErrorOrStop) {
          le::put32(&b[0], 30);
        },
        0, 38},
+      {"root and node count far beyond the end of the file",
+       [](Bytes& b) {
+         le::put32(&b[8], 0xFFFFFFF0u);
+         le::put32(&b[0], 0xFFFFFFF0u);
+       },
+       0, 38},
       {"child out of range", [](Bytes& b) { le::put32(&b[3 * 512 + 13], 1000); }, 0, 38},
       {"count above capacity", [](Bytes& b) { b[512] = 250; }, 0, 38},
       {"file cut in a node", [](Bytes& b) { b.resize(2 * 512 + 100); }, 0, 38},
