@@ -190,12 +190,14 @@ TEST(TallyutilRepairTest, SalvagePlanDropsBadSlotsAndCountsWhatTheHeaderPromised
   reg.patch(2, reg_field::kActionType, {200});
   Bytes b = reg.read("HOME.REG");
   b[kDataOffset + 2 * kSlot] = 0x10;  // record 3 deleted: dropped, not lost
+  b[kDataOffset] = 0x42;              // record 1 without the ADD bit, held: the program reads it
   b[kHdrSlotCount] = 5;               // the header promises two more slots
   const FileDeclaration decl = reg_declaration(ValueRef::string(nullptr, 0));
   SalvagePlan plan = plan_salvage(AppFile::kRegister, decl, b, 80000, 1);
   EXPECT_EQ(plan.kept, 1u);
   EXPECT_EQ(plan.lost, (std::vector<SalvagePlan::Run>{{2, 2}, {4, 5}}));
   EXPECT_EQ(plan.file.size(), kDataOffset + kSlot);
+  EXPECT_EQ(plan.file[kDataOffset], 0x02) << "kept as it was, the held bit cleared";
   DataFileHeader h;
   ASSERT_TRUE(DataFileHeader::decode(plan.file.data(), plan.file.size(), &h));
   EXPECT_EQ(h.slot_count, 1u);

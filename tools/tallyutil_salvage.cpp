@@ -18,7 +18,6 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitProblem = 1;
 constexpr int kExitUsage = 2;
-constexpr std::uint8_t kKnownStatusBits = kSlotAdded | kSlotChanged | kSlotHeld;
 
 std::string message(std::uint16_t code) {
   return std::to_string(code) + " " + std::string(error_table_text(code));
@@ -53,11 +52,11 @@ Prefix take_prefix(const FileDeclaration& decl, const std::vector<std::uint8_t>&
   return p;
 }
 
-// True when a live slot's status byte is one the engine writes and its fields pass.
+// True when a live slot's fields pass. Its status byte is read as the engine reads it
+// (0x10 alone makes a slot no record), so that every record the program shows and
+// verify accepts is kept.
 bool well_formed(AppFile kind, const FileDeclaration& decl, std::uint32_t n,
                  const std::uint8_t* slot) {
-  const std::uint8_t status = slot[0];
-  if ((status & kSlotAdded) == 0 || (status & ~kKnownStatusBits) != 0) return false;
   return check_record_fields(kind, decl, n, slot + kSlotPrefixSize).empty();
 }
 

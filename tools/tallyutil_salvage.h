@@ -7,8 +7,8 @@
 //      declared slot length, a data offset inside the file); otherwise the header and
 //      descriptor area are made afresh from the declaration.
 //   2. Every complete slot is looked at in order: a deleted slot is dropped; a live one
-//      is kept when its status byte is one the engine writes (0x01, with 0x04 and 0x40
-//      possible) and its field values pass verify's checks; every other slot, a slot
+//      (no 0x10 in its status byte, as the engine reads it) is kept when its field
+//      values pass verify's checks; every other slot, a slot
 //      cut short at the end, and the slots the header counts beyond the end of the
 //      file are lost. Kept slots are renumbered from 1, the held bit cleared.
 //   3. The original is copied byte for byte to the same name with the extension
