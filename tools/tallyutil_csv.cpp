@@ -345,7 +345,8 @@ std::string register_record_from_csv(const std::vector<std::string>& f, std::uin
     return "bad type \"" + f[2] + "\" (1 check, 2 deposit, 3 withdrawal, 4 service charge)";
   }
   r[reg_field::kActionType] = static_cast<std::uint8_t>(type);
-  if (type == 1 && check == 0) return "a check (type 1) needs a check number other than 0";
+  // As verify has it: the program's check form takes only numbers above 0.
+  if (type == 1 && check <= 0) return "a check (type 1) needs a check number above 0";
   if (std::string e = put_text(f[3], r + reg_field::kPayee, 46, "payee"); !e.empty()) return e;
   if (std::string e = put_amount(f[4], r + reg_field::kCheckAmt, "check_amt"); !e.empty()) return e;
   if (std::string e = put_amount(f[5], r + reg_field::kDepositAmt, "deposit_amt"); !e.empty()) {

@@ -162,7 +162,8 @@ TEST(TallyutilTest, BadRowsAreRefusedWithTheirLineAndNothingWritten) {
   } cases[] = {
       {"2024-02-30,5,1,P,1.00,0.00,No,", "bad date"},
       {"24-01-01,5,1,P,1.00,0.00,No,", "bad date"},
-      {"2024-01-01,0,1,P,1.00,0.00,No,", "needs a check number"},
+      {"2024-01-01,0,1,P,1.00,0.00,No,", "needs a check number above 0"},
+      {"2024-01-01,-5,1,P,1.00,0.00,No,", "needs a check number above 0"},
       {"2024-01-01,5,1,P" + std::string(1, '\0') + "Q,1.00,0.00,No,", "NUL byte"},
       {"2024-01-01,5,1,\xC0\xAF,1.00,0.00,No,", "not valid UTF-8"},      // overlong '/'
       {"2024-01-01,5,1,\xED\xA0\x80,1.00,0.00,No,", "not valid UTF-8"},  // a surrogate
