@@ -43,9 +43,14 @@ std::string journal_account_problem(std::string_view name) {
 void write_journal_entry(const RegisterEntry& e, const JournalAccounts& a, std::ostream& out) {
   out << iso_date(e.date);
   if (e.cleared()) out << " *";
-  if (e.check_number != 0) out << " (" << e.check_number << ")";
-  std::string payee = line_text(e.payee);
+  std::string payee(trim(line_text(e.payee)));
   for (char& c : payee) c = c == ';' ? ',' : c;
+  if (e.check_number != 0) {
+    out << " (" << e.check_number << ")";
+  } else if (!payee.empty() && (payee[0] == '*' || payee[0] == '!' || payee[0] == '(')) {
+    // Read as a status or a code after the date; behind an empty code it is the payee.
+    out << " ()";
+  }
   if (!payee.empty()) out << " " << payee;
   const std::string remark = line_text(e.remark);
   if (!remark.empty()) out << "  ; " << remark;

@@ -9,8 +9,9 @@
 //
 // the date, "*" for an entry that has cleared (a mark other than "No"), the check
 // number as the code, the payee (a ';' in it, which would begin a comment, written as
-// ','), the remark as a comment; a deposit moves its amount from the income account to
-// the checking account, every other type from the checking account to the expense
+// ','; one that begins with '*', '!' or '(' behind an empty code "()", so that it is
+// not read as a status or a code), the remark as a comment; a deposit moves its amount from the
+// income account to the checking account, every other type from the checking account to the expense
 // account. The checking account's balance is therefore the register's balance.
 //
 // QIF: "!Type:Bank", then per entry D (MM/DD/YYYY), T (signed amount), N (check

@@ -4,9 +4,11 @@
 // another amount a mismatch (never changed), and no such entry leaves it statement-only.
 // Every other transaction goes with the unmatched entry of the same amount (the same
 // way in or out) whose date is nearest its own, at most kMatchWindowDays away; none
-// leaves it statement-only. Checks are matched first, so that an amount alone never
-// takes the entry a check number names. Nothing is remembered between statements: the
-// same statement matches the same entries again.
+// leaves it statement-only. Where equal amounts compete, an earlier transaction moves
+// to another entry of its window when that lets a later one match too. Checks are
+// matched first, so that an amount alone never takes the entry a check number names.
+// Nothing is remembered between statements: the same statement matches the same
+// entries again.
 
 #include <cstddef>
 #include <optional>

@@ -69,6 +69,35 @@ TEST(StatementMatchTest, AmountsMatchInTheirDirection) {
   EXPECT_EQ(r.matches[1].kind, MatchKind::kMatched);
 }
 
+TEST(StatementMatchTest, EqualAmountsInOneWindowMatchAsManyAsTheWindowsAllow) {
+  // Two debits of 20.00 each: taking the nearest entry for the first transaction
+  // would leave the second without one of its window.
+  struct Case {
+    const char* name;
+    std::vector<int> entry_days, txn_days;
+    std::vector<std::size_t> expected;  // the entry of each transaction
+  } cases[] = {
+      {"the first's nearest is the second's only one", {10, 7}, {9, 12}, {1, 0}},
+      // After a first import added the day-12 transaction: the same statement again
+      // finds both, so that nothing is added twice.
+      {"a second import", {7, 12}, {10, 12}, {0, 1}},
+      {"no contest: each its nearest", {9, 12}, {10, 12}, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<RegisterEntry> entries;
+    for (int day : c.entry_days) entries.push_back(entry(day, 0, 3, 2000));
+    Statement s;
+    for (int day : c.txn_days) s.transactions.push_back(txn(day, -2000));
+    const MatchResult r = match_statement(s, entries);
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(r.matches[i].kind, MatchKind::kMatched) << "transaction " << i;
+      EXPECT_EQ(r.matches[i].entry, c.expected[i]) << "transaction " << i;
+    }
+    EXPECT_TRUE(r.outstanding.empty());
+  }
+}
+
 TEST(StatementMatchTest, RegisterReconcileRule) {
   const std::vector<RegisterEntry> entries = {
       entry(1, 0, 2, 100000, "Yes"), entry(2, 0, 2, 5000, "no"), entry(3, 101, 1, 2500, "NO "),

@@ -356,6 +356,43 @@ TEST(TallyutilStatementTest, TheJournalsCheckingBalanceIsTheRegistersInHledger) 
   EXPECT_TRUE(contains(*out, "-2200.00  Income:Salary")) << *out;
 }
 
+TEST(TallyutilStatementTest, OddPayeesKeepTheirStatusAndCodeInHledger) {
+  if (!have_hledger()) GTEST_SKIP() << "hledger is not installed";
+  Scratch dir;
+  dir.write("odd.csv",
+            "date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark\n"
+            "2024-01-01,0,2,Deposit,0.00,1000.00,Yes,\n"
+            "2024-01-02,0,3,* Star Shop,8.00,0.00,No,\n"
+            "2024-01-03,0,3,! Bang,4.00,0.00,No,\n"
+            "2024-01-04,0,3,(Refund) Store,2.00,0.00,Yes,\n"
+            "2024-01-05,0,3,\"Say \"\"hi\"\"; 123 Main St\",1.00,0.00,No,a; b\n"
+            "2024-01-06,105,1,(Rent) Office,10.00,0.00,No,\n");
+  const std::string reg = dir.path("ODD.REG");
+  ASSERT_EQ(run({"import", reg, dir.path("odd.csv")}).status, 0);
+  const Result r = run({"export", reg, "--format", "ledger"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* line :
+       {"2024-01-02 () * Star Shop\n", "2024-01-03 () ! Bang\n", "2024-01-04 * () (Refund) Store\n",
+        "2024-01-05 Say \"hi\", 123 Main St  ; a; b\n", "2024-01-06 (105) (Rent) Office\n"}) {
+    EXPECT_TRUE(contains(r.out, line)) << line << "in\n" << r.out;
+  }
+  dir.write("odd.journal", r.out);
+  const std::string journal = dir.path("odd.journal");
+  ASSERT_TRUE(hledger(dir, journal, "check")) << dir.read("hledger.out");
+  // Only the entries marked cleared count as cleared, and no payee became a code.
+  std::optional<std::string> out =
+      hledger(dir, journal, "balance assets:checking --cleared -N --format '%(total)'");
+  ASSERT_TRUE(out) << dir.read("hledger.out");
+  EXPECT_EQ(out->substr(0, out->find_last_not_of(" \n") + 1), "998.00");
+  out = hledger(dir, journal, "balance assets:checking --unmarked -N --format '%(total)'");
+  ASSERT_TRUE(out) << dir.read("hledger.out");
+  EXPECT_EQ(out->substr(0, out->find_last_not_of(" \n") + 1), "-23.00");
+  out = hledger(dir, journal, "register code:.");
+  ASSERT_TRUE(out) << dir.read("hledger.out");
+  EXPECT_FALSE(contains(*out, "Store")) << *out;
+  EXPECT_TRUE(contains(*out, "Office")) << *out;
+}
+
 TEST(TallyutilStatementTest, ExportOptionsAreChecked) {
   Scratch dir;
   make_register(dir);

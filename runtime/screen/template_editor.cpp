@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/key_codes.h"
@@ -103,6 +104,7 @@ class TemplateEdit {
   int typed_ = 0;           // digits typed in calculator mode since the field was cleared
   bool any_typed_ = false;  // the first digit in calculator mode clears the field
   int group_typed_ = 0;     // digits typed in the current group (positional mode)
+  bool full_ = false;       // the last digit position was just typed into: no room left
   bool changed_ = false;
   std::optional<bool> sign_;  // the sign key that completed the field
 };
@@ -147,6 +149,7 @@ void TemplateEdit::load(std::string_view value) {
   typed_ = 0;
   any_typed_ = false;
   group_typed_ = 0;
+  full_ = false;
   changed_ = false;
   sign_.reset();
 }
@@ -202,7 +205,20 @@ std::string TemplateEdit::value() const {
 
 EditStep TemplateEdit::press(std::uint16_t key) {
   sign_.reset();
-  if (key == ' ' || (key >= '0' && key <= '9')) return type_digit(key == ' ' ? 0 : key - '0');
+  // Once the last digit position has been typed into, the cursor has nowhere to move:
+  // a further digit finds no room and Backspace takes back that last digit.
+  const bool full = std::exchange(full_, false);
+  if (key == ' ' || (key >= '0' && key <= '9')) {
+    if (!full) return type_digit(key == ' ' ? 0 : key - '0');
+    full_ = true;
+    return EditStep::kBeep;
+  }
+  if (full && key == kKeyBackspace) {
+    digit(cur_) = 0;
+    group_typed_ = std::max(0, group_typed_ - 1);
+    changed_ = true;
+    return EditStep::kGoOn;
+  }
   if (numeric_ && point_ != 0 && key == static_cast<std::uint8_t>(point_)) return type_point();
   if (numeric_ && (key == '-' || key == kKeyPadMinus || key == '+' || key == kKeyPadPlus)) {
     sign_ = key == '-' || key == kKeyPadMinus;
@@ -252,6 +268,7 @@ EditStep TemplateEdit::type_positional_digit(int d) {
     return EditStep::kGoOn;
   }
   ++group_typed_;
+  full_ = true;
   return (flags_ & kFieldCompleteWhenFull) ? EditStep::kComplete : EditStep::kGoOn;
 }
 

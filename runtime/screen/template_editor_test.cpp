@@ -17,7 +17,7 @@ struct TemplateCase {
   const char* name;
   const Picture* picture;
   std::uint16_t flags;
-  const char* initial;  // the variable's value as text
+  const char* initial;  // the variable's value as text (for a date: as the field shows it)
   std::vector<std::uint16_t> keys;
   std::vector<const char*> probes;  // the field's text at each F1
   const char* stored;               // the variable afterwards, as text
@@ -87,6 +87,26 @@ const TemplateCase kCases[] = {
      "0",
      1,
      1},
+    // Shift+Tab moves the cursor off the units digit into positional typing; once the
+    // last position is filled a further digit finds no room.
+    {"digits after the last position beep",
+     &pic_date,
+     kCalc | kFieldNumLock | kFieldRequired,
+     " 2/06/90",
+     {kKeyShiftTab, '0', '3', '0', '1', '9', '0', P, kKeyEnter},
+     {" 2/03/01"},
+     "",
+     2,
+     2},
+    {"Backspace after the last position takes back its digit",
+     &pic_date,
+     0,
+     "0",
+     {'0', '1', '0', '5', '9', '1', kKeyBackspace, '0', P, kKeyEnter},
+     {" 1/05/90"},
+     "",
+     2,
+     0},
     {"keypad minus completes a date",
      &pic_date,
      0,
@@ -133,6 +153,15 @@ const TemplateCase kCases[] = {
      "12345.6",
      2,
      0},
+    {"no room left after the decimals beeps",
+     &pic_amount_9,
+     kCalc,
+     "0",
+     {'1', '2', '3', '4', '5', '6', '7', '8', P, kKeyEnter},
+     {"12,345.67"},
+     "12345.67",
+     2,
+     1},
     {"no room left beeps",
      &pic_num5,
      kCalc,
@@ -350,7 +379,7 @@ TEST(TemplateEditor, KeysOfTheTemplateEditor) {
     const bool decimal = c.picture->record().decimal_digits > 0 &&
                          c.picture->picture_class() == PictureClass::kNumeric;
     const ValueRef var = decimal ? amount.ref() : number.ref();
-    assign_text(var, c.initial);
+    assign_text(var, c.picture == &pic_date ? day(c.initial) : std::string(c.initial));
     const int n = c.picture->length();
     const Screen form{.elements = {{.kind = ElementKind::kEntryField, .row = 5, .col = 1},
                                    {.kind = ElementKind::kEntryField,
