@@ -33,8 +33,9 @@ class UniqueValues {
  public:
   explicit UniqueValues(RecordFile& f) : f_(f), taken_(f.declaration().keys.size()) {}
 
-  // True when the record may be added; then its values count as taken.
-  bool take(const std::uint8_t* record) {
+  enum Result { kFree, kInRegister, kInEarlierRow };
+  // kFree when the record may be added; then its values count as taken.
+  Result take(const std::uint8_t* record) {
     const std::vector<KeyDeclaration>& keys = f_.declaration().keys;
     std::vector<std::string>& values = values_;
     values.assign(keys.size(), std::string());
@@ -44,12 +45,13 @@ class UniqueValues {
       const std::vector<std::uint8_t> v = key->value_of(record);
       if (!key->takes(v)) continue;
       values[k].assign(v.begin(), v.end());
-      if (taken_[k].count(values[k]) != 0 || key->contains(v)) return false;
+      if (taken_[k].count(values[k]) != 0) return kInEarlierRow;
+      if (key->contains(v)) return kInRegister;
     }
     for (std::size_t k = 0; k < keys.size(); ++k) {
       if (!values[k].empty()) taken_[k].insert(values[k]);
     }
-    return true;
+    return kFree;
   }
 
  private:
@@ -124,9 +126,11 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
             ++refused;
             continue;
           }
-          if (!unique.take(record.data())) {
+          if (const UniqueValues::Result taken = unique.take(record.data());
+              taken != UniqueValues::kFree) {
             err << csv_name << ":" << row.line << ": check number " << row.fields[1]
-                << " is already in the register\n";
+                << (taken == UniqueValues::kInRegister ? " is already in the register\n"
+                                                       : " is already in an earlier row\n");
             ++refused;
             continue;
           }

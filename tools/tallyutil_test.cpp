@@ -171,7 +171,7 @@ TEST(TallyutilTest, BadRowsAreRefusedWithTheirLineAndNothingWritten) {
       {"2024-01-01,5,1,P,100000.00,0.00,No,", "out of range"},
       {"2024-01-01,5,1,P,1.234,0.00,No,", "more than two decimals"},
       {"2024-01-01,5,1,P,abc,0.00,No,", "bad check_amt"},
-      {"2024-01-01,1,1,P,1.00,0.00,No,", "check number 1 is already in the register"},
+      {"2024-01-01,1,1,P,1.00,0.00,No,", "check number 1 is already in an earlier row"},
       {"2024-01-01,5,1,P,1.00,0.00,No", "7 columns instead of 8"},
       {"2024-01-01,5,1,P,1.00,0.00,No,,", "9 columns instead of 8"},
       {"2024-01-01,5,9,P,1.00,0.00,No,", "bad type"},
