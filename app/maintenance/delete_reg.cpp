@@ -4,6 +4,7 @@
 
 #include "app/maintenance/maintenance_window.h"
 #include "app/shell/colours.h"
+#include "app/shell/range_fields.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
 #include "runtime/core/key_codes.h"
@@ -15,34 +16,16 @@ namespace {
 
 constexpr int kMessageWidth = 42;
 
-// Field 2 completed: no date is refused; otherwise the range starts as that one day.
+// Field 2 completed: no date is refused; otherwise the last date starts equal to it.
 bool first_date_taken(Tallywick& t, DeleteRegLocals& d) {
-  ScreenEngine& s = t.screen;
-  if (t.g.REPORT_FROM.get() == 0) {
-    s.beep();
-    s.select_field(d.from_field);
-    return false;
-  }
-  t.g.REPORT_TO = t.g.REPORT_FROM;
-  s.display_fields(d.to_field, d.to_field);
-  return true;
+  return range_first_taken(t.screen, t.g.REPORT_FROM.ref(), t.g.REPORT_TO.ref(), d.from_field,
+                           d.to_field);
 }
 
 // Field 3 completed: no date, and a date before the first, are refused.
 bool last_date_taken(Tallywick& t, DeleteRegLocals& d) {
-  ScreenEngine& s = t.screen;
-  if (t.g.REPORT_TO.get() == 0) {
-    s.beep();
-    s.select_field(d.to_field);
-    return false;
-  }
-  if (t.g.REPORT_TO.get() < t.g.REPORT_FROM.get()) {
-    s.beep();
-    d.CLEAR_MESSAGE = "Cannot be less than " + picture_format(t.g.REPORT_FROM.text(), pic_date);
-    s.select_field(d.to_field);
-    return false;
-  }
-  return true;
+  return range_last_taken(t.screen, t.g.REPORT_FROM.ref(), t.g.REPORT_TO.ref(), d.to_field,
+                          pic_date, d.CLEAR_MESSAGE.ref());
 }
 
 bool marked_yes(const RegRecord& reg) { return clip(upper(reg.RECONCILE.view())) == "YES"; }

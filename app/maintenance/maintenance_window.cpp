@@ -26,15 +26,4 @@ void add_maintenance_frame(ScreenBuilder& b, const FrameTexts& frame, int height
   b.add(text_element(frame_height - 1, footer_col + 26, "Enter", kKeyCap));
 }
 
-Element range_field(int col, const Picture& picture, const ValueRef& variable) {
-  return Element{.kind = ElementKind::kEntryField,
-                 .flags = kFieldRequired | kFieldNumLock | kFieldInsert,
-                 .colour = colour::kWindowChoice,
-                 .row = 5,
-                 .col = static_cast<std::uint8_t>(col),
-                 .highlight = colour::kKeyCap,
-                 .picture = &picture,
-                 .variable = variable};
-}
-
 }  // namespace tw::app

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/shell/frame_texts.h"
+#include "app/shell/range_fields.h"
 #include "app/shell/window_parts.h"
 #include "runtime/screen/picture.h"
 #include "runtime/screen/screen_builder.h"
@@ -24,8 +25,5 @@ Screen maintenance_screen(int height, int width, int row, int column, std::strin
                           Border border);
 void add_maintenance_frame(ScreenBuilder& b, const FrameTexts& frame, int height, int width,
                            int footer_col);
-
-// An entry field of row 5 at col through the picture, over the variable.
-Element range_field(int col, const Picture& picture, const ValueRef& variable);
 
 }  // namespace tw::app

@@ -2,6 +2,7 @@
 
 #include "app/maintenance/maintenance_window.h"
 #include "app/shell/colours.h"
+#include "app/shell/range_fields.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
 #include "runtime/core/key_codes.h"
@@ -13,32 +14,13 @@ namespace {
 
 // Field 2 completed: 0 is refused; otherwise the range starts as that one number.
 bool first_number_taken(Tallywick& t, MarkRegLocals& m) {
-  ScreenEngine& s = t.screen;
-  if (m.MARK_FROM.as_long() == 0) {
-    s.beep();
-    s.select_field(m.from_field);
-    return false;
-  }
-  m.MARK_TO = m.MARK_FROM;
-  s.display_fields(m.to_field, m.to_field);
-  return true;
+  return range_first_taken(t.screen, m.MARK_FROM.ref(), m.MARK_TO.ref(), m.from_field, m.to_field);
 }
 
 // Field 3 completed: 0 and a number below the first are refused.
 bool last_number_taken(Tallywick& t, MarkRegLocals& m) {
-  ScreenEngine& s = t.screen;
-  if (m.MARK_TO.as_long() == 0) {
-    s.beep();
-    s.select_field(m.to_field);
-    return false;
-  }
-  if (m.MARK_TO.as_long() < m.MARK_FROM.as_long()) {
-    s.beep();
-    t.g.MESSAGE = "Cannot be less than " + picture_format(m.MARK_FROM.text(), pic_num5);
-    s.select_field(m.to_field);
-    return false;
-  }
-  return true;
+  return range_last_taken(t.screen, m.MARK_FROM.ref(), m.MARK_TO.ref(), m.to_field, pic_num5,
+                          t.g.MESSAGE.ref());
 }
 
 // Writes mark into every entry whose check number lies in the range, in check-number

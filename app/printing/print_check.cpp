@@ -1,6 +1,7 @@
 #include "app/printing/print_check.h"
 
 #include "app/shell/colours.h"
+#include "app/shell/range_fields.h"
 #include "app/shell/tallywick.h"
 #include "app/shell/window_parts.h"
 #include "runtime/core/key_codes.h"
@@ -10,46 +11,15 @@
 namespace tw::app {
 namespace {
 
-// The number fields: required, calculator-style with NumLock on.
-Element number_field(int col, const ValueRef& variable) {
-  return Element{.kind = ElementKind::kEntryField,
-                 .flags = kFieldRequired | kFieldNumLock | kFieldInsert,
-                 .colour = colour::kWindowChoice,
-                 .row = 5,
-                 .col = static_cast<std::uint8_t>(col),
-                 .highlight = colour::kKeyCap,
-                 .picture = &pic_num5,
-                 .variable = variable};
-}
-
 // Field 2 completed: 0 is refused; otherwise the last number starts equal to it.
 bool first_number_taken(Tallywick& t, PrintCheckLocals& p) {
-  ScreenEngine& s = t.screen;
-  if (p.first.as_long() == 0) {
-    s.beep();
-    s.select_field(p.first_field);
-    return false;
-  }
-  p.last = p.first.get();
-  s.display_fields(p.last_field);
-  return true;
+  return range_first_taken(t.screen, p.first.ref(), p.last.ref(), p.first_field, p.last_field);
 }
 
 // Field 3 completed: 0 and a number below the first are refused.
 bool last_number_taken(Tallywick& t, PrintCheckLocals& p) {
-  ScreenEngine& s = t.screen;
-  if (p.last.as_long() == 0) {
-    s.beep();
-    s.select_field(p.last_field);
-    return false;
-  }
-  if (p.last.as_long() < p.first.as_long()) {
-    s.beep();
-    t.g.MESSAGE = "Cannot be less than " + picture_format(p.first.text(), pic_num5);
-    s.select_field(p.last_field);
-    return false;
-  }
-  return true;
+  return range_last_taken(t.screen, p.first.ref(), p.last.ref(), p.last_field, pic_num5,
+                          t.g.MESSAGE.ref());
 }
 
 void end_print_check(Tallywick& t) {
@@ -71,8 +41,8 @@ PrintCheckLocals::PrintCheckLocals(Globals& g) : checks(g) {
              text_element(12, 5, "Select a choice and press", kWindowText),
              text_element(12, 31, "Enter", kKeyCap)});
   pause = b.field({.kind = ElementKind::kEntryField, .colour = kWindowText, .row = 5, .col = 22});
-  first_field = b.field(number_field(22, first.ref()));
-  last_field = b.field(number_field(31, last.ref()));
+  first_field = b.field(range_field(22, pic_num5, first.ref()));
+  last_field = b.field(range_field(31, pic_num5, last.ref()));
   menu = b.field({.kind = ElementKind::kMenuField,
                   .flags = kFieldWrap,
                   .colour = kWindowChoice,

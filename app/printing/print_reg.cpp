@@ -1,6 +1,7 @@
 #include "app/printing/print_reg.h"
 
 #include "app/shell/colours.h"
+#include "app/shell/range_fields.h"
 #include "app/shell/tallywick.h"
 #include "app/shell/window_parts.h"
 #include "runtime/core/key_codes.h"
@@ -10,47 +11,16 @@
 namespace tw::app {
 namespace {
 
-// A date field of row 5: calculator-style with NumLock on. Not a required field: the
-// window itself refuses no date, with a beep and without the error flash.
-Element date_field(int col, const ValueRef& variable) {
-  return Element{.kind = ElementKind::kEntryField,
-                 .flags = kFieldNumLock | kFieldInsert,
-                 .colour = colour::kWindowChoice,
-                 .row = 5,
-                 .col = static_cast<std::uint8_t>(col),
-                 .highlight = colour::kKeyCap,
-                 .picture = &pic_date,
-                 .variable = variable};
-}
-
 // Field 2 completed: no date is refused; otherwise the last date starts equal to it.
 bool first_date_taken(Tallywick& t, PrintRegLocals& p) {
-  ScreenEngine& s = t.screen;
-  if (t.g.REPORT_FROM.get() == 0) {
-    s.beep();
-    s.select_field(p.from_field);
-    return false;
-  }
-  t.g.REPORT_TO = t.g.REPORT_FROM;
-  s.display_fields(p.to_field, p.to_field);
-  return true;
+  return range_first_taken(t.screen, t.g.REPORT_FROM.ref(), t.g.REPORT_TO.ref(), p.from_field,
+                           p.to_field);
 }
 
 // Field 3 completed: no date, and a date before the first, are refused.
 bool last_date_taken(Tallywick& t, PrintRegLocals& p) {
-  ScreenEngine& s = t.screen;
-  if (t.g.REPORT_TO.get() == 0) {
-    s.beep();
-    s.select_field(p.to_field);
-    return false;
-  }
-  if (t.g.REPORT_TO.get() < t.g.REPORT_FROM.get()) {
-    s.beep();
-    t.g.MESSAGE = "Cannot be less than " + picture_format(t.g.REPORT_FROM.text(), pic_date);
-    s.select_field(p.to_field);
-    return false;
-  }
-  return true;
+  return range_last_taken(t.screen, t.g.REPORT_FROM.ref(), t.g.REPORT_TO.ref(), p.to_field,
+                          pic_date, t.g.MESSAGE.ref());
 }
 
 }  // namespace
@@ -67,8 +37,8 @@ PrintRegLocals::PrintRegLocals(Globals& g) {
              text_element(12, 9, "Select a choice and press", kWindowText),
              text_element(12, 35, "Enter", kKeyCap)});
   pause = b.field({.kind = ElementKind::kEntryField, .colour = kWindowText, .row = 5, .col = 24});
-  from_field = b.field(date_field(24, g.REPORT_FROM));
-  to_field = b.field(date_field(36, g.REPORT_TO));
+  from_field = b.field(range_field(24, pic_date, g.REPORT_FROM, RangeEntry::kOptional));
+  to_field = b.field(range_field(36, pic_date, g.REPORT_TO, RangeEntry::kOptional));
   menu = b.field({.kind = ElementKind::kMenuField,
                   .flags = kFieldWrap,
                   .colour = kWindowChoice,
