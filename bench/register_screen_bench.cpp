@@ -27,6 +27,7 @@
 #include "app/application.h"
 #include "app/register/register_table.h"
 #include "app/shell/tallywick.h"
+#include "bench/unsynced_drives.h"
 #include "platform/bios_keys.h"
 #include "platform/memory_platform.h"
 #include "runtime/core/key_codes.h"
@@ -37,58 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Passes everything to the inner drives but makes commit a no-op.
-class UnsyncedDrives final : public tw::Drives {
- public:
-  explicit UnsyncedDrives(tw::Drives& inner) : inner_(inner) {}
-  void set_critical_error_handler(tw::CriticalErrorHandler* h) override {
-    inner_.set_critical_error_handler(h);
-  }
-  int current_drive() const override { return inner_.current_drive(); }
-  int set_current_drive(int d) override { return inner_.set_current_drive(d); }
-  int current_directory(int d, std::string* dir) const override {
-    return inner_.current_directory(d, dir);
-  }
-  int change_directory(std::string_view p) override { return inner_.change_directory(p); }
-  bool drive_mapped(int d) const override { return inner_.drive_mapped(d); }
-  int full_path(std::string_view p, std::string* f) const override {
-    return inner_.full_path(p, f);
-  }
-  int host_path(std::string_view p, std::string* h) const override {
-    return inner_.host_path(p, h);
-  }
-  int open(std::string_view p, tw::OpenMode m, tw::DosHandle* h) override {
-    return inner_.open(p, m, h);
-  }
-  int create(std::string_view p, tw::DosHandle* h) override { return inner_.create(p, h); }
-  int close(tw::DosHandle h) override { return inner_.close(h); }
-  int read(tw::DosHandle h, void* b, std::size_t s, std::size_t* d) override {
-    return inner_.read(h, b, s, d);
-  }
-  int write(tw::DosHandle h, const void* b, std::size_t s, std::size_t* d) override {
-    return inner_.write(h, b, s, d);
-  }
-  int seek(tw::DosHandle h, std::int64_t o, tw::SeekFrom f, std::uint32_t* p) override {
-    return inner_.seek(h, o, f, p);
-  }
-  int commit(tw::DosHandle) override { return 0; }
-  int truncate(tw::DosHandle h, std::uint32_t s) override { return inner_.truncate(h, s); }
-  int remove(std::string_view p) override { return inner_.remove(p); }
-  int rename(std::string_view f, std::string_view t) override { return inner_.rename(f, t); }
-  int replace(std::string_view f, std::string_view t) override { return inner_.replace(f, t); }
-  int make_directory(std::string_view p) override { return inner_.make_directory(p); }
-  int remove_directory(std::string_view p) override { return inner_.remove_directory(p); }
-  int find_first(std::string_view p, std::uint8_t a, tw::DosFindState* s,
-                 tw::DosFindEntry* e) override {
-    return inner_.find_first(p, a, s, e);
-  }
-  int find_next(tw::DosFindState* s, tw::DosFindEntry* e) override {
-    return inner_.find_next(s, e);
-  }
-
- private:
-  tw::Drives& inner_;
-};
+using tw::bench::UnsyncedDrives;
 
 // Hands out the scripted keys and notes when each one went.
 class TimingKeyboard final : public tw::Keyboard {

@@ -13,15 +13,15 @@
 #include <functional>
 #include <map>
 
-#include "platform/drives.h"
+#include "platform/forwarding_drives.h"
 
 namespace tw {
 
 enum class DiskOp : std::uint8_t { kOpen, kCreate, kRead, kWrite, kCommit, kTruncate, kSeek };
 
-class FaultyDrives final : public Drives {
+class FaultyDrives final : public ForwardingDrives {
  public:
-  explicit FaultyDrives(Drives& inner) : inner_(inner) {}
+  explicit FaultyDrives(Drives& inner) : ForwardingDrives(inner) {}
 
   // The next count calls of op fail with err (count < 0: until clear_faults). Calls
   // that fail are repeated by Retry and each repetition uses up one more count.
@@ -37,21 +37,6 @@ class FaultyDrives final : public Drives {
   void watch_changes(std::function<void()> fn) { watch_ = std::move(fn); }
 
   void set_critical_error_handler(CriticalErrorHandler* handler) override;
-  int current_drive() const override { return inner_.current_drive(); }
-  int set_current_drive(int drive) override { return inner_.set_current_drive(drive); }
-  int current_directory(int drive, std::string* dir) const override {
-    return inner_.current_directory(drive, dir);
-  }
-  int change_directory(std::string_view dos_path) override {
-    return inner_.change_directory(dos_path);
-  }
-  bool drive_mapped(int drive) const override { return inner_.drive_mapped(drive); }
-  int full_path(std::string_view dos_path, std::string* full) const override {
-    return inner_.full_path(dos_path, full);
-  }
-  int host_path(std::string_view dos_path, std::string* host) const override {
-    return inner_.host_path(dos_path, host);
-  }
   int open(std::string_view dos_path, OpenMode mode, DosHandle* handle) override;
   int create(std::string_view dos_path, DosHandle* handle) override;
   int close(DosHandle handle) override;
@@ -66,17 +51,6 @@ class FaultyDrives final : public Drives {
   }
   int replace(std::string_view from, std::string_view to) override {
     return watched(inner_.replace(from, to));
-  }
-  int make_directory(std::string_view dos_path) override { return inner_.make_directory(dos_path); }
-  int remove_directory(std::string_view dos_path) override {
-    return inner_.remove_directory(dos_path);
-  }
-  int find_first(std::string_view dos_pattern, std::uint8_t attributes, DosFindState* state,
-                 DosFindEntry* entry) override {
-    return inner_.find_first(dos_pattern, attributes, state, entry);
-  }
-  int find_next(DosFindState* state, DosFindEntry* entry) override {
-    return inner_.find_next(state, entry);
   }
 
  private:
@@ -95,7 +69,6 @@ class FaultyDrives final : public Drives {
   }
   int drive_of(DosHandle handle) const;
 
-  Drives& inner_;
   CriticalErrorHandler* handler_ = nullptr;
   std::array<Fault, kOps> faults_{};
   std::array<int, kOps> calls_{};
