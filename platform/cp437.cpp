@@ -91,4 +91,18 @@ char32_t cp437_to_unicode_display(std::uint8_t ch) {
   return ch == 0xFF || ch == 0 ? U' ' : kGlyphs[ch];
 }
 
+std::string cp437_field_to_utf8(std::string_view field) {
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  std::string out;
+  for (char ch : field) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    if (byte < 0x80) {
+      out += ch;
+    } else {
+      append_utf8(cp437_to_unicode(byte), &out);
+    }
+  }
+  return out;
+}
+
 }  // namespace tw

@@ -22,6 +22,9 @@ std::string cp437_string_to_utf8(std::string_view cp437);
 // characters of the upper half and a few look-alikes; nullopt when there is none.
 // Control characters are not characters here (they are keys).
 std::optional<std::uint8_t> cp437_from_unicode(char32_t c);
+// The text of a blank-padded record field for files and tools: trailing blanks
+// dropped, bytes below 0x80 as themselves, the upper half as its glyph in UTF-8.
+std::string cp437_field_to_utf8(std::string_view field);
 // Appends c to out as UTF-8.
 void append_utf8(char32_t c, std::string* out);
 

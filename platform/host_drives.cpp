@@ -76,6 +76,19 @@ int HostDrives::locate_existing(std::string_view dos_path, LocatedPath* out) con
   return out->exists() ? 0 : 2;
 }
 
+int HostDrives::locate_move(std::string_view from, std::string_view to, LocatedPath* rf,
+                            LocatedPath* rt) const {
+  if (int err = paths_.resolve(from, rf)) return err;
+  if (int err = paths_.resolve(to, rt)) return err;
+  if (rf->drive != rt->drive) return 17;
+  if (rf->components.empty() || rt->components.empty()) return 5;
+  if (int err = paths_.find(rf)) return err;
+  if (!rf->exists()) return 2;
+  if (int err = paths_.find(rt)) return err;
+  if (rt->found == LocatedPath::Found::kBlocked) return 5;
+  return 0;
+}
+
 int HostDrives::with_critical_retry(int drive, bool writing, const std::function<long()>& call,
                                     long* result) {
   for (;;) {
@@ -252,14 +265,7 @@ int HostDrives::remove(std::string_view dos_path) {
 
 int HostDrives::rename(std::string_view from, std::string_view to) {
   LocatedPath rf, rt;
-  if (int err = paths_.resolve(from, &rf)) return err;
-  if (int err = paths_.resolve(to, &rt)) return err;
-  if (rf.drive != rt.drive) return 17;
-  if (rf.components.empty() || rt.components.empty()) return 5;
-  if (int err = paths_.find(&rf)) return err;
-  if (!rf.exists()) return 2;
-  if (int err = paths_.find(&rt)) return err;
-  if (rt.found == LocatedPath::Found::kBlocked) return 5;
+  if (int err = locate_move(from, to, &rf, &rt)) return err;
   std::string host_to = rt.host;
   if (rt.exists()) {
     // Only a change of case of the same entry may rename onto an existing name.
@@ -277,14 +283,7 @@ int HostDrives::rename(std::string_view from, std::string_view to) {
 
 int HostDrives::replace(std::string_view from, std::string_view to) {
   LocatedPath rf, rt;
-  if (int err = paths_.resolve(from, &rf)) return err;
-  if (int err = paths_.resolve(to, &rt)) return err;
-  if (rf.drive != rt.drive) return 17;
-  if (rf.components.empty() || rt.components.empty()) return 5;
-  if (int err = paths_.find(&rf)) return err;
-  if (!rf.exists()) return 2;
-  if (int err = paths_.find(&rt)) return err;
-  if (rt.found == LocatedPath::Found::kBlocked) return 5;
+  if (int err = locate_move(from, to, &rf, &rt)) return err;
   struct stat st;
   if (lstat(rf.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 5;
   if (rt.exists() && (lstat(rt.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) return 5;

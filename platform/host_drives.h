@@ -97,6 +97,10 @@ class HostDrives final : public Drives {
   // Locates a path whose file must exist: 2 when it is missing or a link that leaves
   // its drive, else locate's result.
   int locate_existing(std::string_view dos_path, LocatedPath* out) const;
+  // The two names of a rename or replace: both on one drive, neither a root, from an
+  // existing entry, to no blocked one. 0, or the DOS error (17 another drive, 5, 2, 3).
+  int locate_move(std::string_view from, std::string_view to, LocatedPath* rf,
+                  LocatedPath* rt) const;
   // Runs call until it succeeds or fails in a way DOS reports directly. Returns 0 or
   // the DOS error; call returns -1 with errno set on failure.
   int with_critical_retry(int drive, bool writing, const std::function<long()>& call, long* result);

@@ -15,16 +15,7 @@ namespace {
 constexpr int kAmountNibbles = 7;  // DECIMAL(5,2): sign nibble and seven digits
 
 std::string text_of(const std::uint8_t* p, std::size_t n) {
-  while (n > 0 && p[n - 1] == ' ') --n;
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (p[i] < 0x80) {
-      out += static_cast<char>(p[i]);
-    } else {
-      append_utf8(cp437_to_unicode(p[i]), &out);
-    }
-  }
-  return out;
+  return cp437_field_to_utf8(std::string_view(reinterpret_cast<const char*>(p), n));
 }
 
 std::int64_t cents_of(const std::uint8_t* p) {

@@ -18,16 +18,7 @@ constexpr int kAmountPlaces = 2;
 constexpr std::size_t kAmountSize = 4;
 
 std::string trimmed_text(const std::uint8_t* p, std::size_t n) {
-  while (n > 0 && p[n - 1] == ' ') --n;
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (p[i] < 0x80) {
-      out += static_cast<char>(p[i]);
-    } else {
-      append_utf8(cp437_to_unicode(p[i]), &out);
-    }
-  }
-  return out;
+  return cp437_field_to_utf8(std::string_view(reinterpret_cast<const char*>(p), n));
 }
 
 // UTF-8 text into a blank-padded PC-character field of n bytes. Returns "" or a reason.
