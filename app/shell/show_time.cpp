@@ -7,7 +7,7 @@
 #include "app/shell/frame_texts.h"
 #include "app/shell/shell_procedures.h"
 #include "runtime/core/day_number.h"
-#include "runtime/screen/picture_catalogue.h"
+#include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app {
 
