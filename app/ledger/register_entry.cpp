@@ -28,4 +28,10 @@ bool is_marked_yes(const RegRecord& record) { return is_marked_yes(record.RECONC
 
 std::int64_t cents(double amount) { return std::llround(amount * 100); }
 
+double RegisterEntry::amount() const { return entry_amount(record); }
+double RegisterEntry::signed_amount() const { return app::signed_amount(record); }
+std::int64_t RegisterEntry::signed_cents() const { return cents(signed_amount()); }
+bool RegisterEntry::outstanding() const { return is_outstanding(record); }
+bool RegisterEntry::marked_yes() const { return is_marked_yes(record); }
+
 }  // namespace tw::app

@@ -12,10 +12,21 @@
 namespace tw::app {
 
 // A register record with its record number in the register file: the unit the register's
-// figures are computed from, as read in one pass over the file.
+// figures are computed from, as read in one pass over the file. The members read the
+// record through the rules below.
 struct RegisterEntry {
   std::uint32_t record_no = 0;
   RegRecord record;
+
+  std::int32_t date() const { return record.DATE.get(); }  // day number; 0 for none
+  std::int16_t check_number() const { return record.CHECK_NUMBER.get(); }
+  std::uint8_t type() const { return record.ACTION_TYPE.get(); }
+  double amount() const;         // entry_amount
+  double signed_amount() const;  // signed_amount
+  std::int64_t signed_cents() const;
+  bool outstanding() const;  // is_outstanding
+  bool cleared() const { return !outstanding(); }
+  bool marked_yes() const;  // is_marked_yes
 };
 
 // True for a deposit (action type 2): the only type that raises the balance.

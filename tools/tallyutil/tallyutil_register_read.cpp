@@ -1,6 +1,7 @@
 #include "tools/tallyutil/tallyutil_register_read.h"
 
 #include "app/shell/file_declarations.h"
+#include "app/shell/statements.h"
 #include "runtime/core/error_table.h"
 
 namespace tw::tallyutil {
@@ -19,12 +20,12 @@ bool read_register_entries(Session& s, std::vector<RegisterEntry>* entries, std:
           code = s.runtime().error_code();
         }
         if (code != 0) return;
-        f.set(kRegDateKey);
-        while (!f.eof()) {
-          f.next();
-          if (s.runtime().error_code() != 0) break;
-          entries->push_back(register_entry_from_record(f.record(), f.pointer()));
-        }
+        const RegRecord& reg = app::bind_record<RegRecord>(f);
+        // A NEXT that fails ends the list where it stands, as the end of the file does.
+        app::for_each_record(s.runtime(), f, kRegDateKey, [&] {
+          entries->push_back(RegisterEntry{.record_no = f.pointer(), .record = reg});
+          return true;
+        });
       },
       &stop);
   if (!ran) {
