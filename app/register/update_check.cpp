@@ -64,7 +64,7 @@ void remember_check(Tallywick& t) {
 
 }  // namespace
 
-void UpdateCheckLocals::build(Tallywick& t) {
+UpdateCheckLocals::UpdateCheckLocals(Tallywick& t) {
   using namespace colour;
   screen = Screen{.flags = kScreenStored | kScreenShowsBackground,
                   .colour = kWindowText,
