@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/maintenance/maintenance_test_support.h"
+#include "app/app_test_rig.h"
 
 namespace tw::app::testing {
 namespace {
@@ -33,10 +33,10 @@ TEST(RebuildTest, TheRegisterLosesItsDeletedSlotsTwiceInARow) {
           t.reg_file.get(n);
           t.reg_file.delete_();
         }
-        before = read_register(t);
+        before = read_entries(t);
         size_before = std::filesystem::file_size(rig.path("HOME.REG"));
       },
-      [&](Tallywick& t) { after = read_register(t); });
+      [&](Tallywick& t) { after = read_entries(t); });
   EXPECT_EQ(std::filesystem::file_size(rig.path("HOME.REG")),
             size_before - 2 * (kRegRecordLength + 5));
   ASSERT_EQ(after.size(), 3u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/register/opening_balance.h"
 #include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
@@ -297,28 +298,7 @@ bool Checkbook::read_entry_under_bar() {
   return false;
 }
 
-void Checkbook::make_opening_balance() {
-  // On the table as it stood before the clearing: when its first entry is gone, the
-  // balance before the first entry that is left becomes an opening deposit.
-  const std::int32_t n = table_.count();
-  for (std::int32_t i = 1; i <= n; ++i) {
-    table_.get(i);
-    t_.reg_file.get(static_cast<std::uint32_t>(table_.entry.RECORD_NO.get()));
-    if (failed(t_.rt)) continue;
-    if (i == 1) return;
-    clear_reg(t_);
-    RegRecord& r = t_.REG;
-    r.DATE = table_.entry.DATE.as_long() - 1;
-    r.ACTION_TYPE = static_cast<int>(kDeposit);
-    r.PAYEE = "Deposit";
-    r.REMARK = "System Initial Deposit";
-    r.RECONCILE = "Yes";
-    r.DEPOSIT_AMT = table_.balance_before();
-    t_.reg_file.add();
-    stop_on_error(t_.rt);
-    return;
-  }
-}
+void Checkbook::make_opening_balance() { app::make_opening_balance(t_, table_); }
 
 bool Checkbook::ensure_entries() {
   if (table_.count() > 0) return true;
