@@ -40,22 +40,26 @@ std::uint16_t for_each_next(Runtime& rt, RecordFile& file, Visit visit) {
   }
 }
 
+// for_each_next after the SET just made, or its error code when it failed.
+template <class Visit>
+std::uint16_t for_each_after_set(Runtime& rt, RecordFile& file, Visit visit) {
+  return failed(rt) ? rt.error_code() : for_each_next(rt, file, visit);
+}
+
 // Reads every record of file in the order of key (SET by key, then for_each_next).
 // Returns 0 when every record was read (or visit stopped), else the error code of the
 // statement that failed. REQUIRES: the file is open.
 template <class Visit>
 std::uint16_t for_each_record(Runtime& rt, RecordFile& file, std::size_t key, Visit visit) {
   file.set(key);
-  if (failed(rt)) return rt.error_code();
-  return for_each_next(rt, file, visit);
+  return for_each_after_set(rt, file, visit);
 }
 
 // As for_each_record, in file order (SET without a key).
 template <class Visit>
 std::uint16_t for_each_record_in_file_order(Runtime& rt, RecordFile& file, Visit visit) {
   file.set();
-  if (failed(rt)) return rt.error_code();
-  return for_each_next(rt, file, visit);
+  return for_each_after_set(rt, file, visit);
 }
 
 // As for_each_record, from the first record whose value of key is at or after the key
@@ -63,8 +67,7 @@ std::uint16_t for_each_record_in_file_order(Runtime& rt, RecordFile& file, Visit
 template <class Visit>
 std::uint16_t for_each_record_from(Runtime& rt, RecordFile& file, std::size_t key, Visit visit) {
   file.set_at(key);
-  if (failed(rt)) return rt.error_code();
-  return for_each_next(rt, file, visit);
+  return for_each_after_set(rt, file, visit);
 }
 
 }  // namespace tw::app
