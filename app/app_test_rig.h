@@ -211,6 +211,13 @@ struct ReadEntry {
   bool operator==(const ReadEntry&) const = default;
 };
 
+inline void PrintTo(const ReadEntry& e, std::ostream* out) {
+  *out << "{record " << e.record << ", check " << e.number << ", day " << e.date << ", type "
+       << e.type << ", amount " << e.amount << " (" << e.check_amt << " / " << e.deposit_amt
+       << "), '" << e.payee << "', '" << e.remark << "', '" << e.reconcile << "', balance "
+       << e.balance << "}";
+}
+
 // Every entry of the open register in date order.
 inline std::vector<ReadEntry> read_entries(Tallywick& t) {
   std::vector<ReadEntry> entries;
