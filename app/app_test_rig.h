@@ -29,6 +29,7 @@
 
 #include "app/application.h"
 #include "app/ledger/register_entry.h"
+#include "app/ledger/register_reader.h"
 #include "app/shell/records.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
@@ -220,12 +221,14 @@ inline void PrintTo(const ReadEntry& e, std::ostream* out) {
 
 // Every entry of the open register in date order.
 inline std::vector<ReadEntry> read_entries(Tallywick& t) {
+  std::vector<RegisterEntry> read;
+  read_register(t.rt, t.reg_file, &read);
   std::vector<ReadEntry> entries;
   double balance = 0;
-  for_each_record(t.rt, t.reg_file, kRegDateKey, [&] {
-    const RegRecord& r = t.REG;
+  for (const RegisterEntry& e : read) {
+    const RegRecord& r = e.record;
     balance += signed_amount(r);
-    entries.push_back({.record = t.reg_file.pointer(),
+    entries.push_back({.record = e.record_no,
                        .number = r.CHECK_NUMBER.get(),
                        .date = r.DATE.get(),
                        .type = r.ACTION_TYPE.get(),
@@ -236,8 +239,7 @@ inline std::vector<ReadEntry> read_entries(Tallywick& t) {
                        .remark = clip(r.REMARK.view()),
                        .reconcile = std::string(r.RECONCILE.view()),
                        .balance = balance});
-    return true;
-  });
+  }
   return entries;
 }
 

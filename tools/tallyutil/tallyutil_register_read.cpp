@@ -1,13 +1,12 @@
 #include "tools/tallyutil/tallyutil_register_read.h"
 
+#include "app/ledger/register_reader.h"
 #include "app/shell/file_declarations.h"
-#include "app/shell/statements.h"
 #include "runtime/core/error_table.h"
 
 namespace tw::tallyutil {
 
 bool read_register_entries(Session& s, std::vector<RegisterEntry>* entries, std::string* error) {
-  entries->clear();
   RecordFile& f = s.file();
   std::uint16_t code = 0;
   std::string stop;
@@ -20,12 +19,8 @@ bool read_register_entries(Session& s, std::vector<RegisterEntry>* entries, std:
           code = s.runtime().error_code();
         }
         if (code != 0) return;
-        const RegRecord& reg = app::bind_record<RegRecord>(f);
         // A NEXT that fails ends the list where it stands, as the end of the file does.
-        app::for_each_record(s.runtime(), f, kRegDateKey, [&] {
-          entries->push_back(RegisterEntry{.record_no = f.pointer(), .record = reg});
-          return true;
-        });
+        app::read_register(s.runtime(), f, entries);
       },
       &stop);
   if (!ran) {
