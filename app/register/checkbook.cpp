@@ -289,7 +289,9 @@ void Checkbook::add_written_entry() {
 }
 
 bool Checkbook::read_entry_under_bar() {
-  table_.get(position_under_bar());
+  // Keys are taken only while the bar stands on an entry (ensure_entries,
+  // keep_bar_on_entries): the GET cannot fail.
+  (void)table_.get(position_under_bar());
   c_.last_fetched = table_.entry.RECORD_NO.get();
   t_.reg_file.get(static_cast<std::uint32_t>(c_.last_fetched));
   if (!failed(t_.rt)) return true;
@@ -352,7 +354,7 @@ void Checkbook::show_last_page() {
 }
 
 void Checkbook::show_row(int row, std::int32_t position) {
-  table_.get(position);
+  (void)table_.get(position);  // callers pass a position within 1 to count()
   const RegisterRow& e = table_.entry;
   t_.reg_file.get(static_cast<std::uint32_t>(e.RECORD_NO.get()));
   if (failed(t_.rt)) clear_reg(t_);
@@ -488,8 +490,10 @@ void Checkbook::change_entry(int request) {
   t_.g.REQUEST = request;
   t_.rt.call(form_for(table_.entry.TYPE.get()));
   if (t_.g.REQUEST.get() != 0) return;
-  table_.get(position);
-  table_.erase();
+  // The forms leave the table alone: the entry read above is still at position, and
+  // ERASE follows its GET.
+  (void)table_.get(position);
+  (void)table_.erase();
   if (request == 3) {
     table_.recompute_from(position, t_.g.LAST_CHECK_NO);
     blank_list();
@@ -554,7 +558,7 @@ void Checkbook::toggle_mark() {
     return;
   }
   table_.entry.MARK = mark;
-  table_.put();
+  (void)table_.put();  // over the entry read_entry_under_bar fetched: cannot fail
   s_.show_text(entry_row(c_.bar_row.get()), 44, t_.REG.RECONCILE.view());
 }
 

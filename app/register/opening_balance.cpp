@@ -7,7 +7,7 @@ namespace tw::app {
 void make_opening_balance(Tallywick& t, RegisterTable& table) {
   const std::int32_t n = table.count();
   for (std::int32_t i = 1; i <= n; ++i) {
-    table.get(i);
+    (void)table.get(i);  // within 1 to count(): cannot fail
     t.reg_file.get(static_cast<std::uint32_t>(table.entry.RECORD_NO.get()));
     if (failed(t.rt)) continue;
     if (i == 1) return;
