@@ -329,10 +329,19 @@ TEST(TallyutilStatementTest, TheJournalsCheckingBalanceIsTheRegistersInHledger) 
                        "    expenses:unknown                       45.20\n"
                        "    assets:checking                       -45.20\n"))
       << r.out;
-  EXPECT_TRUE(r.out.starts_with("2023-12-31 * Deposit  ; Opening balance\n")) << r.out;
+  // The accounts and the commodity are declared; the first deposit is the opening
+  // balance, booked against equity.
+  EXPECT_TRUE(
+      r.out.starts_with("account assets:checking\naccount expenses:unknown\n"
+                        "account income:unknown\naccount equity:opening balances\n"
+                        "commodity 1000.00\n\n"
+                        "2023-12-31 * Deposit  ; Opening balance\n"
+                        "    assets:checking                      1000.00\n"
+                        "    equity:opening balances             -1000.00\n"))
+      << r.out;
   dir.write("home.journal", r.out);
   const std::string journal = dir.path("home.journal");
-  std::optional<std::string> out = hledger(dir, journal, "check");
+  std::optional<std::string> out = hledger(dir, journal, "check --strict");
   ASSERT_TRUE(out) << dir.read("hledger.out");
   out = hledger(dir, journal, "balance assets:checking -N --format '%(total)'");
   ASSERT_TRUE(out) << dir.read("hledger.out");
@@ -353,7 +362,9 @@ TEST(TallyutilStatementTest, TheJournalsCheckingBalanceIsTheRegistersInHledger) 
   ASSERT_TRUE(out) << dir.read("hledger.out");
   EXPECT_TRUE(contains(*out, "1986.80  Assets:Bank:Checking")) << *out;
   EXPECT_TRUE(contains(*out, "213.20  Expenses:Household")) << *out;
-  EXPECT_TRUE(contains(*out, "-2200.00  Income:Salary")) << *out;
+  EXPECT_TRUE(contains(*out, "-1200.00  Income:Salary")) << *out;
+  EXPECT_TRUE(contains(*out, "-1000.00  equity:opening balances")) << *out;
+  ASSERT_TRUE(hledger(dir, dir.path("named.journal"), "check --strict")) << dir.read("hledger.out");
 }
 
 TEST(TallyutilStatementTest, OddPayeesKeepTheirStatusAndCodeInHledger) {
@@ -378,7 +389,7 @@ TEST(TallyutilStatementTest, OddPayeesKeepTheirStatusAndCodeInHledger) {
   }
   dir.write("odd.journal", r.out);
   const std::string journal = dir.path("odd.journal");
-  ASSERT_TRUE(hledger(dir, journal, "check")) << dir.read("hledger.out");
+  ASSERT_TRUE(hledger(dir, journal, "check --strict")) << dir.read("hledger.out");
   // Only the entries marked cleared count as cleared, and no payee became a code.
   std::optional<std::string> out =
       hledger(dir, journal, "balance assets:checking --cleared -N --format '%(total)'");
