@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <random>
 
 #include "runtime/core/day_number.h"
 
@@ -148,6 +150,64 @@ TEST(StatementMatchTest, ManyEqualAmountsInOneWindowAllMatch) {
   }
   EXPECT_EQ(matched, entries.size());
   EXPECT_EQ(std::count(taken.begin(), taken.end(), 1), static_cast<long>(entries.size()));
+}
+
+// The most transactions any matching within the windows can pair (every pairing tried
+// by augmenting paths over all entries), for the test below.
+std::size_t most_matches(const Statement& s, const std::vector<RegisterEntry>& entries) {
+  std::vector<int> owner(entries.size(), -1);
+  std::function<bool(std::size_t, std::vector<bool>&)> place = [&](std::size_t t,
+                                                                   std::vector<bool>& seen) {
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      const StatementTransaction& x = s.transactions[t];
+      if (seen[e] || entries[e].signed_cents() != x.cents ||
+          std::abs(entries[e].date - x.date) > kMatchWindowDays) {
+        continue;
+      }
+      seen[e] = true;
+      if (owner[e] < 0 || place(static_cast<std::size_t>(owner[e]), seen)) {
+        owner[e] = static_cast<int>(t);
+        return true;
+      }
+    }
+    return false;
+  };
+  std::size_t n = 0;
+  for (std::size_t t = 0; t < s.transactions.size(); ++t) {
+    std::vector<bool> seen(entries.size(), false);
+    n += place(t, seen) ? 1 : 0;
+  }
+  return n;
+}
+
+TEST(StatementMatchTest, AsManyMatchAsTheWindowsAllowInRandomStatements) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    const int span = 2 + static_cast<int>(random() % 15);
+    std::vector<RegisterEntry> entries;
+    Statement s;
+    for (std::size_t i = random() % 9; i > 0; --i) {
+      entries.push_back(entry(1 + static_cast<int>(random() % span), 0, 3,
+                              100 * (1 + static_cast<int>(random() % 2))));
+    }
+    for (std::size_t i = random() % 9; i > 0; --i) {
+      s.transactions.push_back(
+          txn(1 + static_cast<int>(random() % span), -100 * (1 + static_cast<int>(random() % 2))));
+    }
+    const MatchResult r = match_statement(s, entries);
+    std::vector<bool> taken(entries.size(), false);
+    std::size_t matched = 0;
+    for (const StatementMatch& m : r.matches) {
+      if (m.kind != MatchKind::kMatched) continue;
+      ++matched;
+      ASSERT_FALSE(taken[*m.entry]) << "round " << round;
+      taken[*m.entry] = true;
+      ASSERT_EQ(entries[*m.entry].signed_cents(), s.transactions[m.transaction].cents);
+      ASSERT_LE(std::abs(entries[*m.entry].date - s.transactions[m.transaction].date),
+                kMatchWindowDays);
+    }
+    ASSERT_EQ(matched, most_matches(s, entries)) << "round " << round;
+  }
 }
 
 TEST(StatementMatchTest, RegisterReconcileRule) {
