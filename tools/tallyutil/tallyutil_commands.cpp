@@ -218,7 +218,7 @@ int verify_command(const std::string& file, std::ostream& out, std::ostream& err
   }
   std::uint32_t live = 0;
   for (std::uint8_t st : data.status) live += (st & kSlotDeleted) ? 0 : 1;
-  std::string summary = std::to_string(live) + " records";
+  std::string summary = counted(live, "record", "records");
   for (std::size_t k = 0; k < decl.keys.size(); ++k) {
     const KeyDeclaration& key = decl.keys[k];
     const std::string path = s->key_path(k);
@@ -226,7 +226,7 @@ int verify_command(const std::string& file, std::ostream& out, std::ostream& err
     if (key.is_index() && !check.exists) continue;  // an index that was never built
     if (check.exists) check_key_against_data(key, decl.record_length, data, &check);
     print(path, check.findings);
-    summary += ", " + key.name + " " + std::to_string(check.entries.size()) + " entries";
+    summary += ", " + key.name + " " + counted(check.entries.size(), "entry", "entries");
   }
   if (!sound) return kExitProblem;
   out << s->full_path() << ": sound (" << summary << ")\n";
@@ -245,11 +245,11 @@ int pack_command(const std::string& file, std::ostream& out, std::ostream& err) 
   const std::uint32_t records = h.slot_count;
   s->run([&] { s->file().close(); }, &stop);
   if (report_shared_values(*s, err)) {
-    err << s->full_path() << ": packed, " << records
-        << " records, but a unique key cannot be built\n";
+    err << s->full_path() << ": packed, " << counted(records, "record", "records")
+        << ", but a unique key cannot be built\n";
     return kExitProblem;
   }
-  out << s->full_path() << ": packed, " << records << " records\n";
+  out << s->full_path() << ": packed, " << counted(records, "record", "records") << "\n";
   return 0;
 }
 
