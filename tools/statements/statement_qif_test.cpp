@@ -45,6 +45,29 @@ TEST(StatementQifTest, ReadsTheDateFormsBanksWrite) {
   }
 }
 
+TEST(StatementQifTest, TheNumberSaysWhetherMoneyOutIsACheck) {
+  struct Case {
+    const char* amount;
+    const char* number;
+    BankKind kind;
+    int check_number;
+  } cases[] = {
+      {"-45.20", "101", BankKind::kCheck, 101}, {"-9.99", "ATM", BankKind::kOther, 0},
+      {"-9.99", "", BankKind::kOther, 0},       {"+25.00", "4711", BankKind::kCredit, 4711},
+      {"25.00", "DEP", BankKind::kCredit, 0},
+  };
+  for (const Case& c : cases) {
+    Statement s;
+    std::string error;
+    ASSERT_TRUE(
+        read(std::string("!Type:Bank\nD2024-01-05\nT") + c.amount + "\nN" + c.number + "\n^\n", {},
+             &s, &error))
+        << error;
+    EXPECT_EQ(s.transactions[0].kind, c.kind) << c.amount << " " << c.number;
+    EXPECT_EQ(s.transactions[0].check_number, c.check_number) << c.amount << " " << c.number;
+  }
+}
+
 TEST(StatementQifTest, TheDateOrderIsTheOneEveryDateFitsAndNeverAGuess) {
   auto file = [](std::initializer_list<const char*> dates) {
     std::string s = "!Type:Bank\n";
