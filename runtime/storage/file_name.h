@@ -39,5 +39,6 @@ inline constexpr std::string_view kMemoExtension = "MEM";
 inline constexpr std::string_view kPackDataExtension = "T00";
 inline constexpr std::string_view kPackMemoExtension = "M00";
 inline constexpr std::string_view kSortExtension = "KTP";
+inline constexpr std::string_view kLogExtension = "LOG";
 
 }  // namespace tw
