@@ -26,7 +26,7 @@ namespace tw {
 
 // Who writes a file set.
 struct LockHolder {
-  std::string program;  // "Tallywick", "tallyutil", or "another program"
+  std::string program;    // "Tallywick", "tallyutil", or "another program"
   std::uint32_t pid = 0;  // 0 when not known
 };
 

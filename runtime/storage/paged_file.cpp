@@ -23,7 +23,8 @@ void PagedFile::detach() {
 int PagedFile::read_disk(std::uint64_t offset, std::uint8_t* out, std::size_t size) {
   // Bytes the transaction cut off read as zeros, even where the file still has them.
   std::size_t from_file = 0;
-  if (offset < cut_to_) from_file = static_cast<std::size_t>(std::min<std::uint64_t>(size, cut_to_ - offset));
+  if (offset < cut_to_)
+    from_file = static_cast<std::size_t>(std::min<std::uint64_t>(size, cut_to_ - offset));
   std::size_t got = 0;
   if (from_file > 0) {
     std::uint32_t at = 0;
@@ -54,7 +55,8 @@ int PagedFile::read(std::uint64_t offset, void* out, std::size_t size, std::size
     auto it = pages_.lower_bound(number);
     if (it != pages_.end() && it->first == number) {
       const std::size_t in_page = static_cast<std::size_t>(at % kPageSize);
-      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kPageSize - in_page, end - at));
+      const std::size_t n =
+          static_cast<std::size_t>(std::min<std::uint64_t>(kPageSize - in_page, end - at));
       std::memcpy(p + (at - offset), it->second.bytes.data() + in_page, n);
       at += n;
       continue;
@@ -79,7 +81,8 @@ PagedFile::Page* PagedFile::page_for_write(std::uint64_t number, int* err) {
   Page page;
   const std::uint64_t start = number * kPageSize;
   if (start < size_) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kPageSize, size_ - start));
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kPageSize, size_ - start));
     if ((*err = read_disk(start, page.bytes.data(), n)) != 0) return nullptr;
   }
   return &pages_.emplace(number, page).first->second;
@@ -102,7 +105,8 @@ int PagedFile::write(std::uint64_t offset, const void* bytes, std::size_t size, 
     Page* page = page_for_write(at / kPageSize, &err);
     if (page == nullptr) return err;
     const std::size_t in_page = static_cast<std::size_t>(at % kPageSize);
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kPageSize - in_page, end - at));
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kPageSize - in_page, end - at));
     std::memcpy(page->bytes.data() + in_page, p + (at - offset), n);
     page->begin = static_cast<std::uint16_t>(std::min<std::size_t>(page->begin, in_page));
     page->end = static_cast<std::uint16_t>(std::max<std::size_t>(page->end, in_page + n));
@@ -127,7 +131,8 @@ int PagedFile::truncate(std::uint64_t size) {
       if (it != pages_.end()) {
         const std::size_t in_page = static_cast<std::size_t>(size % kPageSize);
         std::memset(it->second.bytes.data() + in_page, 0, kPageSize - in_page);
-        it->second.end = std::min<std::uint16_t>(it->second.end, static_cast<std::uint16_t>(in_page));
+        it->second.end =
+            std::min<std::uint16_t>(it->second.end, static_cast<std::uint16_t>(in_page));
         if (it->second.end <= it->second.begin) pages_.erase(it);
       }
     }
@@ -172,7 +177,8 @@ int PagedFile::apply(bool* disk_full) {
   if (result == 0 && !*disk_full) {
     std::uint32_t end = 0;
     result = drives_.seek(handle_, 0, SeekFrom::kEnd, &end);
-    if (result == 0 && end != size_) result = drives_.truncate(handle_, static_cast<std::uint32_t>(size_));
+    if (result == 0 && end != size_)
+      result = drives_.truncate(handle_, static_cast<std::uint32_t>(size_));
   }
   pages_.clear();
   disk_size_ = cut_to_ = size_;

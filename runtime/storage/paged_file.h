@@ -66,9 +66,8 @@ class PagedFile {
   // the disk length), then each pending page's changed bytes, then the final length.
   // The first cut: disk_size() when there is none.
   std::uint64_t first_cut() const { return cut_to_; }
-  void for_each_change(
-      const std::function<void(std::uint64_t offset, const std::uint8_t* bytes,
-                               std::size_t size)>& fn) const;
+  void for_each_change(const std::function<void(std::uint64_t offset, const std::uint8_t* bytes,
+                                                std::size_t size)>& fn) const;
 
   // Writes the pending changes in place: the cut, the pages, the final length. Returns
   // 0, or the DOS error; a full disk is 0 with *disk_full. Afterwards nothing is
@@ -93,9 +92,9 @@ class PagedFile {
   Drives& drives_;
   DosHandle handle_ = -1;
   bool hold_ = false;
-  std::uint64_t disk_size_ = 0;  // the file's length on disk
-  std::uint64_t size_ = 0;       // the file's length in the transaction
-  std::uint64_t cut_to_ = 0;     // the shortest length in the transaction (<= disk_size_)
+  std::uint64_t disk_size_ = 0;          // the file's length on disk
+  std::uint64_t size_ = 0;               // the file's length in the transaction
+  std::uint64_t cut_to_ = 0;             // the shortest length in the transaction (<= disk_size_)
   std::map<std::uint64_t, Page> pages_;  // by page number
 };
 

@@ -57,7 +57,8 @@ Status Transaction::open_for_reading(const std::string& data_path, const PathOf&
     LogScan scan;
     if (scan_log(drives_, log_path_, &scan) == 0 && scan.header_sound &&
         (!scan.committed.empty() || scan.interrupted) && notice_) {
-      notice_(data_path_ + ": an interrupted change was not completed (the drive cannot be written)");
+      notice_(data_path_ +
+              ": an interrupted change was not completed (the drive cannot be written)");
     }
     return Status::ok();
   }
@@ -77,7 +78,8 @@ Status Transaction::open_for_reading(const std::string& data_path, const PathOf&
 
 void Transaction::recover(const PathOf& path_of) {
   LogScan scan;
-  if (int err = scan_log(drives_, log_path_, &scan); err != 0) stop(err::kInvalidDataFile, log_path_);
+  if (int err = scan_log(drives_, log_path_, &scan); err != 0)
+    stop(err::kInvalidDataFile, log_path_);
   if (!scan.exists) return;
   generation_ = scan.generation;
   std::map<std::uint8_t, DosHandle> handles;

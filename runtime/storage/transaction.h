@@ -52,7 +52,8 @@ class Transaction {
   // the set has no such file.
   using PathOf = std::function<std::string(std::uint8_t number)>;
 
-  Transaction(Drives& drives, StopFunction stop) : drives_(drives), stop_(std::move(stop)), lock_(drives) {}
+  Transaction(Drives& drives, StopFunction stop)
+      : drives_(drives), stop_(std::move(stop)), lock_(drives) {}
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
@@ -64,8 +65,7 @@ class Transaction {
 
   // Before the files are opened. Returns ok, 32 with *holder naming the writer that has
   // the set, or the DOS error of opening the data file (2 when it does not exist).
-  Status open_for_writing(const std::string& data_path, const PathOf& path_of,
-                          LockHolder* holder);
+  Status open_for_writing(const std::string& data_path, const PathOf& path_of, LockHolder* holder);
   Status open_for_reading(const std::string& data_path, const PathOf& path_of);
   // After the files are closed (or failed to open): see above. files are the set's
   // files still attached, to be synced when the log holds changes.

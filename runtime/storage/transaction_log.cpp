@@ -78,7 +78,8 @@ void scan_records(const std::vector<std::uint8_t>& log, LogScan* out) {
         return fail("a transaction without its commit");
       }
       if (kind == logfmt::kCommit) {
-        if (length != 4 || le::get32(payload) != records) return fail("a commit whose count is wrong");
+        if (length != 4 || le::get32(payload) != records)
+          return fail("a commit whose count is wrong");
         out->committed.push_back(std::move(open));
         last_number = number;
         have_last = true;
@@ -90,7 +91,8 @@ void scan_records(const std::vector<std::uint8_t>& log, LogScan* out) {
         c.file = r[logfmt::kRecFile];
         c.offset = le::get32(payload);
         c.bytes.assign(payload + 4, payload + length);
-        if (kind == logfmt::kWrite && static_cast<std::uint64_t>(c.offset) + c.bytes.size() > 0xFFFFFFFFu) {
+        if (kind == logfmt::kWrite &&
+            static_cast<std::uint64_t>(c.offset) + c.bytes.size() > 0xFFFFFFFFu) {
           return fail("a write beyond 4 GiB");
         }
         open.changes.push_back(std::move(c));
@@ -144,7 +146,8 @@ int TransactionLog::write_header() {
   if (int err = drives_.seek(handle_, 0, SeekFrom::kStart, nullptr); err != 0) return err;
   if (int err = drives_.write(handle_, h.data(), h.size(), &done); err != 0) return err;
   if (done != h.size()) return -1;
-  if (int err = drives_.truncate(handle_, static_cast<std::uint32_t>(h.size())); err != 0) return err;
+  if (int err = drives_.truncate(handle_, static_cast<std::uint32_t>(h.size())); err != 0)
+    return err;
   end_ = h.size();
   number_ = 0;
   return drives_.commit(handle_);

@@ -18,8 +18,8 @@ namespace tw {
 
 // One W or L record of a logged transaction.
 struct LoggedChange {
-  std::uint8_t kind = 0;  // logfmt::kWrite or logfmt::kLength
-  std::uint8_t file = 0;  // 0 the data file, n key n
+  std::uint8_t kind = 0;     // logfmt::kWrite or logfmt::kLength
+  std::uint8_t file = 0;     // 0 the data file, n key n
   std::uint32_t offset = 0;  // W: where the bytes go; L: the length
   std::vector<std::uint8_t> bytes;
 };
@@ -52,7 +52,7 @@ int scan_log(Drives& drives, const std::string& log_path, LogScan* out);
 struct LoggedFile {
   std::uint8_t number = 0;
   PagedFile* file = nullptr;
-  std::string_view path;  // for the halt text of a failed write
+  std::string_view path;         // for the halt text of a failed write
   std::uint16_t error_code = 0;  // the code a failed write stops with (36, 38)
 };
 
