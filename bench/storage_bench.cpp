@@ -48,8 +48,8 @@
 #include "runtime/core/runtime.h"
 #include "runtime/storage/data_file_bytes.h"
 #include "runtime/storage/storage.h"
-#include "tools/tallyutil_csv.h"
-#include "tools/tallyutil_import.h"
+#include "tools/tallyutil/tallyutil_csv.h"
+#include "tools/tallyutil/tallyutil_import.h"
 
 namespace {
 

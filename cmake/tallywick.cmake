@@ -1,12 +1,16 @@
-# tallywick_library(NAME DEPS dep...)
+# tallywick_library(NAME DEPS dep... [TEST_DEPS dep...] [SUBDIRS dir...])
 #
-# One library per subsystem folder: every *.cpp of the folder except *_test.cpp and
-# *_main.cpp. The folder's *_test.cpp files form one GoogleTest executable NAME_tests,
+# One library per subsystem folder: every *.cpp of the folder (and of the SUBDIRS named,
+# which group the folder's files by concern) except *_test.cpp and *_main.cpp. The folder's *_test.cpp files form one GoogleTest executable NAME_tests,
 # registered with CTest. A folder without sources yet is an INTERFACE library, so that
 # headers can land before their implementation files.
 function(tallywick_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;SUBDIRS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(dir IN LISTS ARG_SUBDIRS)
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  endforeach()
+  file(GLOB all_sources CONFIGURE_DEPENDS ${globs})
   set(sources "")
   set(tests "")
   foreach(src IN LISTS all_sources)

@@ -9,7 +9,7 @@
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/dosext/find_buffer_format.h"
-#include "runtime/screen/picture_catalogue.h"
+#include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app {
 namespace {

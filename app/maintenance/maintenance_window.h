@@ -9,7 +9,7 @@
 #include "app/shell/frame_texts.h"
 #include "app/shell/range_fields.h"
 #include "app/shell/window_parts.h"
-#include "runtime/screen/picture.h"
+#include "runtime/screen/picture/picture.h"
 #include "runtime/screen/screen_builder.h"
 
 namespace tw::app {

@@ -7,7 +7,7 @@
 #include "app/shell/tallywick.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
-#include "runtime/screen/picture_catalogue.h"
+#include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app {
 namespace {

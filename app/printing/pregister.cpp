@@ -9,7 +9,7 @@
 #include "runtime/core/error_codes.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/print/report_statements.h"
-#include "runtime/screen/picture_catalogue.h"
+#include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app {
 namespace {

@@ -5,7 +5,7 @@
 #include "app/printing/check_ruler.h"
 #include "app/shell/tallywick.h"
 #include "runtime/print/report_statements.h"
-#include "runtime/screen/picture_catalogue.h"
+#include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app {
 namespace {

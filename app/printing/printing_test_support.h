@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/app_test_rig.h"
-#include "tools/delivered_files.h"
+#include "app/printing/delivered_files_maker.h"
 
 namespace tw::app::testing {
 
 // The print fields as delivered (data/print_fields.txt).
-inline std::vector<tools::PrintFieldSource> delivered_print_fields() {
+inline std::vector<PrintFieldSource> delivered_print_fields() {
   return {{1, "Text", 20, "[01Your text here]"},
           {2, "Date", 12, "[02  /  /  ]"},
           {3, "Check Number", 8, "[03 No.]"},
@@ -27,8 +27,8 @@ inline std::vector<tools::PrintFieldSource> delivered_print_fields() {
 // into the rig's drive C: before it runs.
 inline void deliver_format(AppRig& rig, int lines, const std::vector<std::string>& text) {
   std::string error;
-  ASSERT_TRUE(tools::write_delivered_files(rig.platform.memory.root(), delivered_print_fields(),
-                                           {.lines = lines, .text = text}, &error))
+  ASSERT_TRUE(write_delivered_files(rig.platform.memory.root(), delivered_print_fields(),
+                                    {.lines = lines, .text = text}, &error))
       << error;
 }
 

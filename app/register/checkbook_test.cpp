@@ -14,7 +14,7 @@
 #include "app/app_test_rig.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
-#include "runtime/screen/picture_catalogue.h"
+#include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app::testing {
 namespace {

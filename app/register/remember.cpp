@@ -6,7 +6,7 @@
 #include "app/shell/colours.h"
 #include "app/shell/tallywick.h"
 #include "runtime/core/key_codes.h"
-#include "runtime/screen/picture_catalogue.h"
+#include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app {
 namespace {

@@ -4,7 +4,7 @@
 // or dates, and the rules they apply when one of them is completed.
 
 #include "runtime/core/value.h"
-#include "runtime/screen/picture.h"
+#include "runtime/screen/picture/picture.h"
 #include "runtime/screen/screen_builder.h"
 #include "runtime/screen/screen_engine.h"
 

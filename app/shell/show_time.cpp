@@ -7,7 +7,7 @@
 #include "app/shell/frame_texts.h"
 #include "app/shell/shell_procedures.h"
 #include "runtime/core/day_number.h"
-#include "runtime/screen/picture_catalogue.h"
+#include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app {
 
@@ -24,7 +24,7 @@ void SHOW_TIME(Tallywick& t) {
   s.paint_area(25, 1, 1, 80);
   s.show_text(25, 2, std::to_string(today(t.rt.clock())), &pic_date);
   const std::string bar(1, kThinVertical);
-  s.show_text(25, 11, bar + " Tallywick Version 1.1 " + bar + " ");
+  s.show_text(25, 11, bar + " Tallywick Version " TALLYWICK_VERSION " " + bar + " ");
   s.show_text(25, 53, "Press F1 for Help " + bar + " ");
   s.show_text(25, 73, std::to_string(clock(t.rt.clock())), &pic_time_ampm);
   s.set_color();

@@ -11,7 +11,7 @@
 #include "app/shell/globals.h"
 #include "app/shell/records.h"
 #include "runtime/core/runtime.h"
-#include "runtime/screen/help_screen_host.h"
+#include "runtime/screen/help/help_screen_host.h"
 #include "runtime/screen/screen_engine.h"
 #include "runtime/storage/storage.h"
 

@@ -6,7 +6,7 @@
 #include "runtime/print/report.h"
 #include "runtime/print/report_statements.h"
 #include "runtime/print/report_test_support.h"
-#include "runtime/screen/picture_catalogue.h"
+#include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw {
 namespace {

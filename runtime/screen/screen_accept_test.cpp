@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/screen/picture_catalogue.h"
+#include "runtime/screen/picture/picture_catalogue.h"
 #include "runtime/screen/screen_test_support.h"
 
 namespace tw {

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "runtime/core/value.h"
-#include "runtime/screen/picture.h"
+#include "runtime/screen/picture/picture.h"
 
 namespace tw {
 

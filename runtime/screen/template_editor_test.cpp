@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "runtime/screen/picture_catalogue.h"
+#include "runtime/screen/picture/picture_catalogue.h"
 #include "runtime/screen/screen_test_support.h"
 
 namespace tw {

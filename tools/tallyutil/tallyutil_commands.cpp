@@ -1,0 +1,338 @@
+#include "tools/tallyutil/tallyutil_commands.h"
+
+#include <cstdio>
+#include <ostream>
+#include <set>
+
+#include "app/shell/file_declarations.h"
+#include "runtime/core/day_number.h"
+#include "runtime/core/error_codes.h"
+#include "runtime/core/error_table.h"
+#include "runtime/storage/data_file_format.h"
+#include "runtime/storage/file_name.h"
+#include "runtime/storage/key_file_checker.h"
+#include "runtime/storage/key_file_format.h"
+#include "runtime/storage/leftover_pack.h"
+#include "tools/tallyutil/tallyutil_csv.h"
+#include "tools/tallyutil/tallyutil_field_check.h"
+#include "tools/tallyutil/tallyutil_journal.h"
+#include "tools/tallyutil/tallyutil_key_duplicates.h"
+#include "tools/tallyutil/tallyutil_salvage.h"
+#include "tools/tallyutil/tallyutil_session.h"
+#include "tools/tallyutil/tallyutil_statement.h"
+#include "tools/tallyutil/tallyutil_text.h"
+
+namespace tw::tallyutil {
+
+namespace {
+
+constexpr int kExitProblem = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "usage: tallyutil info FILE\n"
+    "       tallyutil verify FILE\n"
+    "       tallyutil pack FILE\n"
+    "       tallyutil export FILE.REG [--format csv|ledger|qif] [--account NAME]\n"
+    "                        [--expense-account NAME] [--income-account NAME]\n"
+    "       tallyutil import FILE.REG CSVFILE\n"
+    "       tallyutil salvage FILE\n"
+    "       tallyutil statement FILE.REG STATEMENT [--apply] [--add-unmatched]\n"
+    "                           [--balance AMOUNT]\n"
+    "FILE is a register (.REG), TALLYWK.DAT, CHK_FORM.DAT, CHK_NAME.DAT or REMEMBER.DAT.\n";
+
+// What --help adds to the usage lines.
+constexpr const char* kHelp =
+    "\n"
+    "  info       the header fields of the data file and of every key file\n"
+    "  verify     checks the data file and every key file; exit 0 only when sound\n"
+    "  pack       drops deleted slots and rebuilds every key\n"
+    "  export     the register in date order on standard output: CSV (the default), a\n"
+    "             journal for hledger and ledger (accounts assets:checking,\n"
+    "             expenses:unknown and income:unknown unless given), or a QIF bank file\n"
+    "  import     adds every row of a CSV file to the register (made when missing)\n"
+    "  statement  matches a bank statement (OFX, QFX or QIF) to the register: a check by\n"
+    "             its number and amount, anything else by amount and a date within 3\n"
+    "             days; prints matches, mismatches, statement-only transactions, the\n"
+    "             entries outstanding and the difference to the statement's balance\n"
+    "             (LEDGERBAL or --balance). Writes only with --apply: marks the matched\n"
+    "             entries \"Yes\"; --add-unmatched also adds the statement-only ones\n";
+
+std::string message(std::uint16_t code) {
+  return std::to_string(code) + " " + std::string(error_table_text(code));
+}
+
+std::string hex4(unsigned v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%04X", v);
+  return buf;
+}
+std::string hex2(unsigned v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%02X", v);
+  return buf;
+}
+
+std::string date_text(std::uint32_t day) {
+  const CivilDate d = civil_date(static_cast<std::int32_t>(day));
+  if (d.year == 0) return std::to_string(day);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d (day %u)", d.year, d.month, d.day, day);
+  return buf;
+}
+
+std::string time_text(std::uint32_t t) {
+  if (t == 0) return "0";
+  const TimeOfDay tod = time_of_day(static_cast<std::int32_t>(t));
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%02d (%u)", tod.hour, tod.minute, tod.second,
+                tod.hundredths, t);
+  return buf;
+}
+
+// Reads up to size bytes from the start of a file; returns the DOS error.
+int read_start(Drives& drives, const std::string& path, std::vector<std::uint8_t>* out,
+               std::size_t size) {
+  DosHandle h = -1;
+  if (int err = drives.open(path, OpenMode::kRead, &h); err != 0) return err;
+  out->assign(size, 0);
+  std::size_t got = 0;
+  while (got < size) {
+    std::size_t done = 0;
+    if (drives.read(h, out->data() + got, size - got, &done) != 0 || done == 0) break;
+    got += done;
+  }
+  out->resize(got);
+  drives.close(h);
+  return 0;
+}
+
+std::unique_ptr<Session> open_session(const std::string& file, std::ostream& err,
+                                      Access access = Access::kReadWrite) {
+  std::string error;
+  std::unique_ptr<Session> s = Session::make(file, &error, access);
+  if (!s) err << "tallyutil: " << shown(error) << "\n";
+  return s;
+}
+
+// After a pack: the values of a unique key that records share, which no key build
+// can cure. Returns true when there were any.
+bool report_shared_values(Session& s, std::ostream& err) {
+  DataFileCheck data = check_data_file(s.drives(), s.full_path(), s.declaration());
+  bool any = false;
+  for (const SharedKeyValue& shared : shared_unique_values(s.declaration(), data)) {
+    err << s.full_path() << ": " << message(err::kCreatesDuplicateKey) << ": "
+        << shown(describe(shared))
+        << "; give each record its own value (export, edit the CSV, import into a new "
+           "register)\n";
+    any = true;
+  }
+  return any;
+}
+
+void report_stop(const Session& s, const std::string& text, std::ostream& err) {
+  err << s.full_path() << ": the program stopped:\n" << text << "\n";
+}
+
+}  // namespace
+
+bool report_leftover_pack(Session& s, std::ostream& err) {
+  const LeftoverPack left =
+      find_leftover_pack(s.drives(), s.full_path(), s.declaration().slot_length());
+  if (left == LeftoverPack::kNone) return false;
+  const std::string temp = sibling_file_name(s.full_path(), kPackDataExtension);
+  err << s.full_path() << ": " << message(err::kFileNotFound) << ": an interrupted pack left "
+      << temp
+      << (left == LeftoverPack::kComplete
+              ? " with every record; `tallyutil pack` puts it back\n"
+              : ", which is not a whole data file; `tallyutil salvage` on a copy of it named as "
+                "the data file recovers what it holds\n");
+  return true;
+}
+
+int info_command(const std::string& file, std::ostream& out, std::ostream& err) {
+  std::unique_ptr<Session> s = open_session(file, err, Access::kReadOnly);
+  if (!s) return kExitUsage;
+  std::vector<std::uint8_t> bytes;
+  if (int e = read_start(s->drives(), s->full_path(), &bytes, kHeaderSize); e != 0) {
+    err << s->full_path() << ": " << message(static_cast<std::uint16_t>(e)) << "\n";
+    return kExitProblem;
+  }
+  DataFileHeader h;
+  if (!DataFileHeader::decode(bytes.data(), bytes.size(), &h)) {
+    err << s->full_path() << ": " << message(53) << "\n";
+    return kExitProblem;
+  }
+  out << "file: " << s->full_path() << "\n"
+      << "signature: 0x3343\n"
+      << "attributes: " << hex4(h.attributes) << "\n"
+      << "key_count: " << unsigned(h.key_count) << "\n"
+      << "slot_count: " << h.slot_count << "\n"
+      << "deleted_count: " << h.deleted_count << "\n"
+      << "live_count: " << (h.slot_count - h.deleted_count) << "\n"
+      << "field_count: " << h.field_count << "\n"
+      << "picture_count: " << h.picture_count << "\n"
+      << "array_count: " << h.array_count << "\n"
+      << "slot_length: " << h.slot_length << "\n"
+      << "data_offset: " << h.data_offset << "\n"
+      << "last_live: " << h.last_live << "\n"
+      << "first_live: " << h.first_live << "\n"
+      << "free_head: " << h.free_head << "\n"
+      << "record_name: " << h.record_name << "\n"
+      << "memo_name: " << h.memo_name << "\n"
+      << "file_prefix: " << h.file_prefix << "\n"
+      << "record_prefix: " << h.record_prefix << "\n"
+      << "memo_length: " << h.memo_length << "\n"
+      << "memo_width: " << h.memo_width << "\n"
+      << "change_time: " << time_text(h.change_time) << "\n"
+      << "change_date: " << date_text(h.change_date) << "\n";
+  const FileDeclaration& decl = s->declaration();
+  for (std::size_t k = 0; k < decl.keys.size(); ++k) {
+    const std::string path = s->key_path(k);
+    out << "\nkey: " << decl.keys[k].name << "\n"
+        << "key_file: " << path << "\n";
+    std::vector<std::uint8_t> block;
+    if (int e = read_start(s->drives(), path, &block, keyfmt::kBlockSize); e != 0) {
+      out << "key_state: " << (e == 2 ? message(46) : message(static_cast<std::uint16_t>(e)))
+          << "\n";
+      continue;
+    }
+    if (block.size() < keyfmt::kBlockSize) {
+      out << "key_state: " << message(38) << "\n";
+      continue;
+    }
+    const KeyFileHeader kh = KeyFileHeader::decode(block.data());
+    out << "root_node: " << kh.root_node << "\n"
+        << "entry_count: " << kh.entry_count << "\n"
+        << "node_count: " << kh.node_count << "\n"
+        << "last_leaf: " << kh.last_leaf << "\n"
+        << "last_record: " << kh.last_record << "\n"
+        << "first_record: " << kh.first_record << "\n"
+        << "key_attributes: " << hex2(kh.key_attributes) << "\n"
+        << "node_capacity: " << unsigned(kh.node_capacity) << "\n"
+        << "component_count: " << unsigned(kh.component_count) << "\n"
+        << "entry_length: " << kh.entry_length << "\n"
+        << "levels: " << kh.levels << "\n";
+  }
+  return 0;
+}
+
+int verify_command(const std::string& file, std::ostream& out, std::ostream& err) {
+  std::unique_ptr<Session> s = open_session(file, err, Access::kReadOnly);
+  if (!s) return kExitUsage;
+  if (report_leftover_pack(*s, out)) return kExitProblem;
+  const FileDeclaration& decl = s->declaration();
+  bool sound = true;
+  auto print = [&](const std::string& path, const std::vector<CheckFinding>& findings) {
+    for (const CheckFinding& f : findings) {
+      out << path << ": " << message(f.code) << ": " << f.text << " (invariant " << f.invariant
+          << ")\n";
+      sound = false;
+    }
+  };
+  DataFileCheck data = check_data_file(s->drives(), s->full_path(), decl);
+  print(s->full_path(), data.findings);
+  if (!data.readable) return kExitProblem;
+  for (const FieldFinding& f : check_field_values(s->kind(), decl, data)) {
+    out << s->full_path() << ": " << message(err::kInvalidDataFile) << ": record " << f.record
+        << ": " << f.text << " (invariant V)\n";
+    sound = false;
+  }
+  for (const SharedKeyValue& shared : shared_unique_values(decl, data)) {
+    out << s->full_path() << ": " << message(err::kCreatesDuplicateKey) << ": "
+        << shown(describe(shared)) << "; pack cannot cure this (see the README)\n";
+    sound = false;
+  }
+  std::uint32_t live = 0;
+  for (std::uint8_t st : data.status) live += (st & kSlotDeleted) ? 0 : 1;
+  std::string summary = std::to_string(live) + " records";
+  for (std::size_t k = 0; k < decl.keys.size(); ++k) {
+    const KeyDeclaration& key = decl.keys[k];
+    const std::string path = s->key_path(k);
+    KeyFileCheck check = check_key_file(s->drives(), path, key);
+    if (key.is_index() && !check.exists) continue;  // an index that was never built
+    if (check.exists) check_key_against_data(key, decl.record_length, data, &check);
+    print(path, check.findings);
+    summary += ", " + key.name + " " + std::to_string(check.entries.size()) + " entries";
+  }
+  if (!sound) return kExitProblem;
+  out << s->full_path() << ": sound (" << summary << ")\n";
+  return 0;
+}
+
+int pack_command(const std::string& file, std::ostream& out, std::ostream& err) {
+  std::unique_ptr<Session> s = open_session(file, err);
+  if (!s) return kExitUsage;
+  std::string stop;
+  if (!s->run([&] { s->file().pack(); }, &stop)) {
+    report_stop(*s, stop, err);
+    return kExitProblem;
+  }
+  const DataFileHeader& h = s->file().data_file().header();
+  const std::uint32_t records = h.slot_count;
+  s->run([&] { s->file().close(); }, &stop);
+  if (report_shared_values(*s, err)) {
+    err << s->full_path() << ": packed, " << records
+        << " records, but a unique key cannot be built\n";
+    return kExitProblem;
+  }
+  out << s->full_path() << ": packed, " << records << " records\n";
+  return 0;
+}
+
+int export_command(const std::string& file, std::ostream& out, std::ostream& err) {
+  std::unique_ptr<Session> s = open_session(file, err, Access::kReadOnly);
+  if (!s) return kExitUsage;
+  if (s->kind() != AppFile::kRegister) {
+    err << "tallyutil: export works on register files (.REG) only\n";
+    return kExitUsage;
+  }
+  RecordFile& f = s->file();
+  std::uint16_t code = 0;
+  std::string stop;
+  const bool ran = s->run(
+      [&] {
+        code = f.open_file(true, OpenMode::kRead).code();
+        if (code != 0) return;
+        out << kRegisterCsvHeader << "\r\n";
+        f.set(kRegDateKey);
+        while (!f.eof()) {
+          f.next();
+          if (s->runtime().error_code() != 0) break;
+          out << register_csv_row(f.record()) << "\r\n";
+        }
+      },
+      &stop);
+  if (!ran) {
+    report_stop(*s, stop, err);
+    return kExitProblem;
+  }
+  if (code != 0) {
+    err << s->full_path() << ": " << message(code) << "\n";
+    return kExitProblem;
+  }
+  return 0;
+}
+
+int run_tallyutil(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() == 2 && args[0] == "info") return info_command(args[1], out, err);
+  if (args.size() == 2 && args[0] == "verify") return verify_command(args[1], out, err);
+  if (args.size() == 2 && args[0] == "pack") return pack_command(args[1], out, err);
+  if (args.size() == 2 && args[0] == "export") return export_command(args[1], out, err);
+  if (args.size() == 3 && args[0] == "import") return import_command(args[1], args[2], out, err);
+  if (args.size() > 2 && args[0] == "export") {
+    return export_format_command({args.begin() + 1, args.end()}, out, err);
+  }
+  if (!args.empty() && args[0] == "statement") {
+    return statement_command({args.begin() + 1, args.end()}, out, err);
+  }
+  if (args.size() == 2 && args[0] == "salvage") return salvage_command(args[1], out, err);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "help")) {
+    out << kUsage << kHelp;
+    return 0;
+  }
+  err << kUsage;
+  return kExitUsage;
+}
+
+}  // namespace tw::tallyutil

@@ -1,0 +1,353 @@
+#include "tools/tallyutil/tallyutil_csv.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/shell/file_declarations.h"
+#include "platform/cp437.h"
+#include "runtime/core/day_number.h"
+#include "runtime/storage/data_file_bytes.h"
+
+namespace tw::tallyutil {
+
+namespace {
+
+constexpr int kAmountDigits = 5;  // DECIMAL(5,2)
+constexpr int kAmountPlaces = 2;
+constexpr std::size_t kAmountSize = 4;
+
+std::string trimmed_text(const std::uint8_t* p, std::size_t n) {
+  return cp437_field_to_utf8(std::string_view(reinterpret_cast<const char*>(p), n));
+}
+
+// UTF-8 text into a blank-padded PC-character field of n bytes. Returns "" or a reason.
+std::string put_text(std::string_view text, std::uint8_t* out, std::size_t n,
+                     std::string_view column) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    char32_t cp = 0;
+    std::size_t len = 0;
+    if (c < 0x80) {
+      cp = c;
+      len = 1;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      len = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      len = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      len = 4;
+    } else {
+      return std::string(column) + " is not valid UTF-8";
+    }
+    if (i + len > text.size()) return std::string(column) + " is not valid UTF-8";
+    for (std::size_t k = 1; k < len; ++k) {
+      const unsigned char cc = static_cast<unsigned char>(text[i + k]);
+      if ((cc & 0xC0) != 0x80) return std::string(column) + " is not valid UTF-8";
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+      return std::string(column) + " is not valid UTF-8";
+    }
+    if (cp == 0) return std::string(column) + " holds a NUL byte";
+    i += len;
+    if (cp < 0x80) {
+      bytes.push_back(static_cast<std::uint8_t>(cp));
+    } else if (auto b = cp437_from_unicode(cp)) {
+      bytes.push_back(*b);
+    } else {
+      return std::string(column) + " holds a character outside the PC character set";
+    }
+  }
+  if (bytes.size() > n) {
+    return std::string(column) + " is longer than " + std::to_string(n) + " characters";
+  }
+  std::memset(out, ' ', n);
+  if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
+  return "";
+}
+
+int nibble(const std::uint8_t* p, int i) { return (i % 2 == 0) ? p[i / 2] >> 4 : p[i / 2] & 0x0F; }
+void set_nibble(std::uint8_t* p, int i, int v) {
+  if (i % 2 == 0) {
+    p[i / 2] = static_cast<std::uint8_t>((p[i / 2] & 0x0F) | (v << 4));
+  } else {
+    p[i / 2] = static_cast<std::uint8_t>((p[i / 2] & 0xF0) | v);
+  }
+}
+
+std::string amount_text(const std::uint8_t* p) {
+  std::string digits;
+  for (int i = 1; i <= kAmountDigits + kAmountPlaces; ++i) {
+    digits += static_cast<char>('0' + std::min(nibble(p, i), 9));
+  }
+  std::string whole = digits.substr(0, kAmountDigits);
+  const std::string fraction = digits.substr(kAmountDigits);
+  const std::size_t first = whole.find_first_not_of('0');
+  whole = first == std::string::npos ? "0" : whole.substr(first);
+  const bool zero = whole == "0" && fraction == "00";
+  return ((p[0] & 0x80) && !zero ? "-" : "") + whole + "." + fraction;
+}
+
+// "-12.3", "0.05", "99999.99" into a DECIMAL(5,2) image. Returns "" or a reason.
+std::string put_amount(std::string_view text, std::uint8_t* out, std::string_view column) {
+  std::memset(out, 0, kAmountSize);
+  if (text.empty()) return "";  // no amount: 0.00
+  bool negative = false;
+  std::size_t i = 0;
+  if (text[0] == '-' || text[0] == '+') {
+    negative = text[0] == '-';
+    i = 1;
+  }
+  std::string whole, fraction;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      (point ? fraction : whole) += c;
+    } else {
+      return "bad " + std::string(column) + " \"" + std::string(text) + "\"";
+    }
+  }
+  if (whole.empty() && fraction.empty()) {
+    return "bad " + std::string(column) + " \"" + std::string(text) + "\"";
+  }
+  if (fraction.size() > kAmountPlaces) {
+    return std::string(column) + " \"" + std::string(text) + "\" has more than two decimals";
+  }
+  const std::size_t first = whole.find_first_not_of('0');
+  whole = first == std::string::npos ? "" : whole.substr(first);
+  if (whole.size() > kAmountDigits) {
+    return std::string(column) + " \"" + std::string(text) +
+           "\" is out of range (at most 99999.99)";
+  }
+  fraction.resize(kAmountPlaces, '0');
+  const std::string digits = std::string(kAmountDigits - whole.size(), '0') + whole + fraction;
+  bool any = false;
+  for (int k = 0; k < kAmountDigits + kAmountPlaces; ++k) {
+    set_nibble(out, 1 + k, digits[k] - '0');
+    any = any || digits[k] != '0';
+  }
+  if (negative && any) out[0] |= 0x80;
+  return "";
+}
+
+bool parse_int(std::string_view text, long min, long max, long* out) {
+  if (text.empty() || text.size() > 7) return false;
+  std::size_t i = 0;
+  bool negative = false;
+  if (text[0] == '-') {
+    negative = true;
+    i = 1;
+  }
+  if (i == text.size()) return false;
+  long v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+  }
+  if (negative) v = -v;
+  if (v < min || v > max) return false;
+  *out = v;
+  return true;
+}
+
+std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+}  // namespace
+
+int CsvReader::get() {
+  const int c = in_.get();
+  if (c == '\n') ++line_;
+  if (c == EOF) ended_ = true;
+  ++row_bytes_;
+  return c;
+}
+
+bool CsvReader::refuse_line(int c, const char* why, std::string* error) {
+  *error = why;
+  while (c != '\n' && c != EOF) c = get();
+  return false;
+}
+
+bool CsvReader::next(CsvRow* row, std::string* error) {
+  error->clear();
+  if (line_ == 1 && !started_) {
+    started_ = true;
+    // A byte order mark some spreadsheets put first is not part of the text.
+    if (in_.peek() == 0xEF) {
+      in_.get();
+      if (in_.peek() == 0xBB) {
+        in_.get();
+        if (in_.peek() == 0xBF) {
+          in_.get();
+        } else {
+          in_.unget();
+          in_.unget();
+        }
+      } else {
+        in_.unget();
+      }
+    }
+  }
+  for (;;) {
+    row->line = line_;
+    row->fields.clear();
+    row_bytes_ = 0;
+    int c = get();
+    if (c == EOF) return false;
+    if (c == '\n') continue;  // an empty line
+    if (c == '\r' && in_.peek() == '\n') {
+      get();
+      continue;
+    }
+    std::string field;
+    for (;;) {
+      if (c == '"' && field.empty()) {
+        // A quoted field: up to the quote that is not doubled.
+        const std::size_t opened = line_;
+        for (;;) {
+          c = get();
+          if (c == EOF) {
+            row->line = opened;
+            *error = "a quoted field opened on line " + std::to_string(opened) + " is not closed";
+            return false;
+          }
+          if (row_bytes_ > kMaxRowBytes) {
+            return refuse_line(c, "the row is longer than 65536 bytes", error);
+          }
+          if (c == '"') {
+            if (in_.peek() == '"') {
+              get();
+              field += '"';
+              continue;
+            }
+            break;
+          }
+          field += static_cast<char>(c);
+        }
+        c = get();
+        if (c != ',' && c != '\n' && c != '\r' && c != EOF) {
+          // Skip to the end of the line so the next row can be read.
+          return refuse_line(c, "text follows a closing quote", error);
+        }
+      } else {
+        while (c != ',' && c != '\n' && c != '\r' && c != EOF) {
+          if (row_bytes_ > kMaxRowBytes) {
+            return refuse_line(c, "the row is longer than 65536 bytes", error);
+          }
+          field += static_cast<char>(c);
+          c = get();
+        }
+      }
+      row->fields.push_back(field);
+      field.clear();
+      if (c == ',') {
+        c = get();
+        if (c == '\n' || c == EOF || (c == '\r')) {
+          row->fields.emplace_back();  // a trailing empty field
+          if (c == '\r' && in_.peek() == '\n') get();
+          return true;
+        }
+        continue;
+      }
+      if (c == '\r' && in_.peek() == '\n') get();
+      return true;
+    }
+  }
+}
+
+std::string csv_field(std::string_view text) {
+  const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                     (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string register_csv_row(const std::uint8_t* r) {
+  std::string row;
+  const std::int32_t day = static_cast<std::int32_t>(le::get32(r + reg_field::kDate));
+  const CivilDate d = civil_date(day);
+  if (d.year != 0) row += std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day);
+  row += ",";
+  row += std::to_string(static_cast<std::int16_t>(le::get16(r + reg_field::kCheckNumber)));
+  row += ",";
+  row += std::to_string(r[reg_field::kActionType]);
+  row += ",";
+  row += csv_field(trimmed_text(r + reg_field::kPayee, 46));
+  row += ",";
+  row += amount_text(r + reg_field::kCheckAmt);
+  row += ",";
+  row += amount_text(r + reg_field::kDepositAmt);
+  row += ",";
+  row += csv_field(trimmed_text(r + reg_field::kReconcile, 3));
+  row += ",";
+  row += csv_field(trimmed_text(r + reg_field::kRemark, 25));
+  return row;
+}
+
+bool is_register_csv_header(const std::vector<std::string>& fields) {
+  std::string joined;
+  for (std::size_t i = 0; i < fields.size(); ++i) joined += (i ? "," : "") + fields[i];
+  return joined == kRegisterCsvHeader;
+}
+
+std::string register_record_from_csv(const std::vector<std::string>& f, std::uint8_t* r) {
+  if (f.size() != kRegisterCsvColumns) {
+    return std::to_string(f.size()) + " columns instead of " + std::to_string(kRegisterCsvColumns);
+  }
+  std::memset(r, ' ', kRegRecordLength);
+  // Date.
+  int y = 0, m = 0, d = 0;
+  const std::string& date = f[0];
+  if (date.empty()) {
+    le::put32(r + reg_field::kDate, 0);  // no date, as export writes it
+  } else if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
+             std::sscanf(date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || !valid_date(y, m, d)) {
+    return "bad date \"" + date + "\" (YYYY-MM-DD from 1801-01-01 to 2099-12-31)";
+  } else {
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+      if (date[i] < '0' || date[i] > '9') return "bad date \"" + date + "\"";
+    }
+    le::put32(r + reg_field::kDate, static_cast<std::uint32_t>(day_number(y, m, d)));
+  }
+  long check = 0;
+  if (!parse_int(f[1], -32768, 32767, &check)) {
+    return "bad check number \"" + f[1] + "\" (an integer up to 32767)";
+  }
+  le::put16(r + reg_field::kCheckNumber,
+            static_cast<std::uint16_t>(static_cast<std::int16_t>(check)));
+  long type = 0;
+  if (!parse_int(f[2], 1, 4, &type)) {
+    return "bad type \"" + f[2] + "\" (1 check, 2 deposit, 3 withdrawal, 4 service charge)";
+  }
+  r[reg_field::kActionType] = static_cast<std::uint8_t>(type);
+  // As verify has it: the program's check form takes only numbers above 0.
+  if (type == 1 && check <= 0) return "a check (type 1) needs a check number above 0";
+  if (std::string e = put_text(f[3], r + reg_field::kPayee, 46, "payee"); !e.empty()) return e;
+  if (std::string e = put_amount(f[4], r + reg_field::kCheckAmt, "check_amt"); !e.empty()) return e;
+  if (std::string e = put_amount(f[5], r + reg_field::kDepositAmt, "deposit_amt"); !e.empty()) {
+    return e;
+  }
+  if (std::string e = put_text(f[6], r + reg_field::kReconcile, 3, "reconcile"); !e.empty()) {
+    return e;
+  }
+  if (std::string e = put_text(f[7], r + reg_field::kRemark, 25, "remark"); !e.empty()) return e;
+  return "";
+}
+
+}  // namespace tw::tallyutil

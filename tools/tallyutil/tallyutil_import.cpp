@@ -1,0 +1,172 @@
+#include "tools/tallyutil/tallyutil_import.h"
+
+#include <algorithm>
+#include <fstream>
+#include <ostream>
+#include <set>
+#include <vector>
+
+#include "app/shell/file_declarations.h"
+#include "runtime/core/error_codes.h"
+#include "runtime/core/error_table.h"
+#include "tools/tallyutil/tallyutil_commands.h"
+#include "tools/tallyutil/tallyutil_csv.h"
+#include "tools/tallyutil/tallyutil_session.h"
+#include "tools/tallyutil/tallyutil_text.h"
+
+namespace tw::tallyutil {
+
+namespace {
+
+constexpr int kExitProblem = 1;
+constexpr int kExitUsage = 2;
+// Rows collected before they are appended in one write (about 55 KB of slots).
+constexpr std::uint32_t kRowsPerWrite = 512;
+
+std::string message(std::uint16_t code) {
+  return std::to_string(code) + " " + std::string(error_table_text(code));
+}
+
+// The duplicate rule of ADD for the rows of one import: a value of a unique key is
+// refused when the key file holds it or an earlier row of this import had it.
+class UniqueValues {
+ public:
+  explicit UniqueValues(RecordFile& f) : f_(f), taken_(f.declaration().keys.size()) {}
+
+  enum Result { kFree, kInRegister, kInEarlierRow };
+  // kFree when the record may be added; then its values count as taken.
+  Result take(const std::uint8_t* record) {
+    const std::vector<KeyDeclaration>& keys = f_.declaration().keys;
+    std::vector<std::string>& values = values_;
+    values.assign(keys.size(), std::string());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      KeyFile* key = f_.key(k);
+      if (key == nullptr || keys[k].is_index() || key->header().duplicates()) continue;
+      const std::vector<std::uint8_t> v = key->value_of(record);
+      if (!key->takes(v)) continue;
+      values[k].assign(v.begin(), v.end());
+      if (taken_[k].count(values[k]) != 0) return kInEarlierRow;
+      if (key->contains(v)) return kInRegister;
+    }
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      if (!values[k].empty()) taken_[k].insert(values[k]);
+    }
+    return kFree;
+  }
+
+ private:
+  RecordFile& f_;
+  std::vector<std::set<std::string>> taken_;
+  std::vector<std::string> values_;
+};
+
+}  // namespace
+
+int import_register(const std::string& file, const std::string& csv_file, std::ostream& out,
+                    std::ostream& err) {
+  std::string error;
+  std::unique_ptr<Session> s = Session::make(file, &error);
+  if (!s) {
+    err << "tallyutil: " << shown(error) << "\n";
+    return kExitUsage;
+  }
+  if (s->kind() != AppFile::kRegister) {
+    err << "tallyutil: import works on register files (.REG) only\n";
+    return kExitUsage;
+  }
+  std::ifstream in(csv_file, std::ios::binary);
+  if (!in) {
+    err << "tallyutil: " << shown(csv_file) << ": cannot be read\n";
+    return kExitUsage;
+  }
+  // Never a new empty register beside the records an interrupted pack left.
+  if (report_leftover_pack(*s, err)) return kExitProblem;
+  const std::string csv_name = shown(csv_file);
+  RecordFile& f = s->file();
+  Runtime& rt = s->runtime();
+  std::uint16_t code = 0;
+  std::uint32_t added = 0, refused = 0;
+  bool finishing = false;  // every row is in the data file; the header and keys follow
+  std::string stop;
+  const bool ran = s->run(
+      [&] {
+        f.open();
+        if (rt.error_code() == err::kFileNotFound) f.create();
+        code = rt.error_code();
+        if (code != 0) return;
+        UniqueValues unique(f);
+        CsvReader reader(in);
+        CsvRow row;
+        std::string why;
+        bool first = true;
+        std::vector<std::uint8_t> record(kRegRecordLength);
+        std::vector<std::uint8_t> batch;
+        batch.reserve(static_cast<std::size_t>(kRowsPerWrite) * kRegRecordLength);
+        auto flush = [&] {
+          const auto rows = static_cast<std::uint32_t>(batch.size() / kRegRecordLength);
+          f.append_records(batch.data(), rows);
+          batch.clear();
+        };
+        for (;;) {
+          const bool got = reader.next(&row, &why);
+          if (!why.empty()) {
+            err << csv_name << ":" << row.line << ": " << why << "\n";
+            ++refused;
+            if (reader.at_end()) break;
+            continue;
+          }
+          if (!got) break;
+          if (first && is_register_csv_header(row.fields)) {
+            first = false;
+            continue;
+          }
+          first = false;
+          if (why = register_record_from_csv(row.fields, record.data()); !why.empty()) {
+            err << csv_name << ":" << row.line << ": " << why << "\n";
+            ++refused;
+            continue;
+          }
+          if (const UniqueValues::Result taken = unique.take(record.data());
+              taken != UniqueValues::kFree) {
+            err << csv_name << ":" << row.line << ": check number " << row.fields[1]
+                << (taken == UniqueValues::kInRegister ? " is already in the register\n"
+                                                       : " is already in an earlier row\n");
+            ++refused;
+            continue;
+          }
+          batch.insert(batch.end(), record.begin(), record.end());
+          ++added;
+          if (batch.size() == static_cast<std::size_t>(kRowsPerWrite) * kRegRecordLength) flush();
+        }
+        flush();
+        finishing = true;
+        if (added > 0) f.finish_append();
+      },
+      &stop);
+  if (!ran) {
+    err << s->full_path() << ": the program stopped:\n" << stop << "\n";
+    // Rows are counted in the header only at the end: before that a stop adds none.
+    if (finishing) {
+      err << s->full_path() << ": " << added
+          << " entries added before the stop; `tallyutil pack` rebuilds the keys\n";
+    } else {
+      err << s->full_path() << ": 0 entries added before the stop (of " << added
+          << " rows taken); `tallyutil pack` drops what the stop left behind the last "
+             "record\n";
+    }
+    return kExitProblem;
+  }
+  if (code != 0) {
+    err << s->full_path() << ": " << message(code) << "\n";
+    return kExitProblem;
+  }
+  out << s->full_path() << ": " << added << " entries added, " << refused << " rows refused\n";
+  return refused == 0 ? 0 : kExitProblem;
+}
+
+int import_command(const std::string& file, const std::string& csv_file, std::ostream& out,
+                   std::ostream& err) {
+  return import_register(file, csv_file, out, err);
+}
+
+}  // namespace tw::tallyutil

@@ -1,0 +1,100 @@
+// tallyutil import killed with SIGKILL at random moments: afterwards the register is
+// either as it was, or `verify` reports it and `pack` cures it; once import has
+// reported its rows added, every one of them is there.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "tools/tallyutil/tallyutil_commands.h"
+
+namespace tw::tallyutil {
+namespace {
+
+namespace fs = std::filesystem;
+
+int run(std::vector<std::string> args, std::string* out = nullptr) {
+  std::ostringstream o, e;
+  const int status = run_tallyutil(args, o, e);
+  if (out != nullptr) *out = o.str();
+  return status;
+}
+
+std::size_t exported_rows(const std::string& reg) {
+  std::string out;
+  if (run({"export", reg}, &out) != 0) return 0;
+  std::size_t rows = 0;
+  for (char c : out) rows += c == '\n' ? 1 : 0;
+  return rows - 1;  // the header line
+}
+
+void write_rows(const std::string& path, int first, int count) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (int i = first; i < first + count; ++i) {
+    const int type = i % 3 == 0 ? 1 : 2;
+    out << "2024-" << (1 + i % 12 < 10 ? "0" : "") << 1 + i % 12 << "-1" << i % 9 << ","
+        << (type == 1 ? i + 1 : 0) << "," << type << ",Payee " << i << ",1.25,0.00,No,r\n";
+  }
+}
+
+TEST(TallyutilImportCrash, AKillLeavesTheOldRegisterOrOneThatPackCures) {
+  const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  std::string pattern = (base / "twimportXXXXXX").string();
+  const fs::path dir = mkdtemp(pattern.data());
+  const std::string reg = (dir / "HOME.REG").string();
+  write_rows((dir / "old.csv").string(), 0, 300);
+  ASSERT_EQ(run({"import", reg, (dir / "old.csv").string()}), 0);
+  constexpr int kNew = 30000;
+  write_rows((dir / "new.csv").string(), 300, kNew);
+  const int rounds = std::getenv("TALLYWICK_CRASH_ROUNDS") != nullptr
+                         ? std::atoi(std::getenv("TALLYWICK_CRASH_ROUNDS"))
+                         : 12;
+  std::mt19937 rng(77);
+  int finished = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    for (const char* f : {"HOME.REG", "HOME.K01", "HOME.K02"}) {
+      fs::copy_file(dir / f, dir / (std::string(f) + ".old"), fs::copy_options::overwrite_existing);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::ostringstream o, e;
+      _exit(run_tallyutil({"import", reg, (dir / "new.csv").string()}, o, e) == 0 ? 0 : 3);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 150000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const bool completed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (run({"verify", reg}) != 0) {
+      ASSERT_EQ(run({"pack", reg}), 0);
+    }
+    ASSERT_EQ(run({"verify", reg}), 0);
+    const std::size_t rows = exported_rows(reg);
+    if (completed) {
+      ++finished;
+      EXPECT_EQ(rows, 300u + kNew);
+    } else {
+      EXPECT_TRUE(rows == 300u || rows == 300u + kNew) << rows;
+    }
+    // Back to the register before the import for the next round.
+    for (const char* f : {"HOME.REG", "HOME.K01", "HOME.K02"}) {
+      fs::copy_file(dir / (std::string(f) + ".old"), dir / f, fs::copy_options::overwrite_existing);
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  RecordProperty("completed", finished);
+}
+
+}  // namespace
+}  // namespace tw::tallyutil

@@ -1,0 +1,68 @@
+#pragma once
+// One of the application's five files, opened for a tallyutil command. The file is
+// named by its host path; the session mounts the file's directory as drive C:, makes a
+// run time over the tool platform, and declares the file by its name: a ".REG"
+// extension is a register (REG), "TALLYWK.DAT" the current-register file (CHK),
+// "CHK_FORM.DAT" the check layouts (FOR), "CHK_NAME.DAT" the print fields (NAM),
+// "REMEMBER.DAT" the remembered checks (REM). Nothing is opened yet.
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/core/runtime.h"
+#include "runtime/storage/storage.h"
+#include "tools/tallyutil/tallyutil_platform.h"
+
+namespace tw::tallyutil {
+
+enum class AppFile { kRegister, kChk, kFor, kNam, kRem };
+
+// What a session may do to the files: kReadOnly opens them for reading only and
+// refuses every change (info, verify, export).
+enum class Access { kReadWrite, kReadOnly };
+
+// Which application file a file name (the last component of a host path) is, by the
+// rules above, without regard to case; nullopt for any other name.
+std::optional<AppFile> app_file_for(std::string_view file_name);
+
+class Session {
+ public:
+  // On success returns the session; otherwise nullptr with a message in *error (an
+  // unknown file name, a name that is not 8.3, a directory that does not exist).
+  static std::unique_ptr<Session> make(const std::string& host_path, std::string* error,
+                                       Access access = Access::kReadWrite);
+  ~Session();
+
+  AppFile kind() const { return kind_; }
+  Access access() const { return access_; }
+  Runtime& runtime() { return *runtime_; }
+  Drives& drives() { return platform_->drives(); }
+  RecordFile& file() { return *file_; }
+  const FileDeclaration& declaration() const { return file_->declaration(); }
+  // The DOS name of the file in drive C: ("HOME.REG") and its full path ("C:\HOME.REG").
+  const std::string& dos_name() const { return dos_name_; }
+  const std::string& full_path() const { return full_path_; }
+  // The full path of the file of key k (0-based): ".K01" for the first key, and so on.
+  std::string key_path(std::size_t k) const;
+
+  // Runs work; a stop of the program (a fatal error) ends it. Returns true when work
+  // ran to its end; otherwise *stop_text holds the halt text the stop showed.
+  bool run(const std::function<void()>& work, std::string* stop_text);
+
+ private:
+  Session() = default;
+  AppFile kind_ = AppFile::kRegister;
+  Access access_ = Access::kReadWrite;
+  std::unique_ptr<ToolPlatform> platform_;
+  std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<Storage> storage_;
+  RecordFile* file_ = nullptr;
+  std::array<std::uint8_t, 54> register_name_{};  // CHK:FILE_NAME for a register
+  std::string dos_name_;
+  std::string full_path_;
+};
+
+}  // namespace tw::tallyutil

@@ -1,0 +1,324 @@
+#include "tools/tallyutil/tallyutil_statement.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "app/shell/file_declarations.h"
+#include "runtime/core/error_table.h"
+#include "tools/statements/bank_statement.h"
+#include "tools/statements/statement_match.h"
+#include "tools/statements/statement_ofx.h"
+#include "tools/statements/statement_qif.h"
+#include "tools/tallyutil/tallyutil_register_read.h"
+#include "tools/tallyutil/tallyutil_session.h"
+
+namespace tw::tallyutil {
+
+namespace {
+
+constexpr int kExitProblem = 1;
+constexpr int kExitUsage = 2;
+// Balances are DECIMAL(9,2) in the register screen.
+constexpr std::int64_t kMaxBalanceCents = 99'999'999'999;
+
+constexpr const char* kUsage =
+    "usage: tallyutil statement FILE.REG STATEMENT [--apply] [--add-unmatched] "
+    "[--balance AMOUNT]\n";
+
+struct Options {
+  std::string file, statement;
+  bool apply = false, add_unmatched = false;
+  std::optional<std::int64_t> balance;
+};
+
+bool parse_options(const std::vector<std::string>& args, Options* o, std::ostream& err) {
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--apply") {
+      o->apply = true;
+    } else if (args[i] == "--add-unmatched") {
+      o->add_unmatched = true;
+    } else if (args[i] == "--balance" && i + 1 < args.size()) {
+      o->balance = parse_money(args[++i], '.', ',');
+      if (!o->balance || *o->balance > kMaxBalanceCents || *o->balance < -kMaxBalanceCents) {
+        err << "tallyutil: bad --balance \"" << args[i]
+            << "\" (an amount such as 1234.56 or -12.30)\n";
+        return false;
+      }
+    } else if (args[i].starts_with("--")) {
+      err << "tallyutil: unknown option " << args[i] << "\n" << kUsage;
+      return false;
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.size() != 2) {
+    err << kUsage;
+    return false;
+  }
+  o->file = positional[0];
+  o->statement = positional[1];
+  return true;
+}
+
+// Reads the statement file in whichever format its start shows. Returns the exit
+// status on failure (with the message written), 0 on success.
+int read_statement(const std::string& path, Statement* s, std::ostream& err) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    err << "tallyutil: " << path << ": cannot be read\n";
+    return kExitUsage;
+  }
+  std::string head(512, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  std::string error;
+  bool ok = false;
+  if (looks_like_ofx(head)) {
+    ok = read_ofx_statement(path, s, &error);
+  } else if (looks_like_qif(head)) {
+    in.clear();
+    in.seekg(0);
+    ok = read_qif_statement(in, s, &error);
+  } else {
+    error = "not a bank statement (OFX, QFX or QIF)";
+  }
+  if (ok) error = statement_fits_register(*s);
+  if (!error.empty()) {
+    err << path << ": " << error << "\n";
+    return kExitProblem;
+  }
+  return 0;
+}
+
+bool marked_yes(const RegisterEntry& e) {
+  std::string upper = e.mark;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper == "YES";
+}
+
+// At most width characters of UTF-8 text, padded with blanks to width.
+std::string column(std::string_view text, std::size_t width) {
+  std::string out;
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xC0) != 0x80) {
+      if (chars == width) break;
+      ++chars;
+    }
+    out += static_cast<char>(c < 0x20 ? ' ' : c);
+  }
+  return out + std::string(width - chars, ' ');
+}
+
+std::string amount_column(std::int64_t cents) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%10s", money_text(cents).c_str());
+  return buf;
+}
+
+std::string check_column(std::int32_t n) {
+  char buf[16];
+  if (n == 0) return std::string(6, ' ');
+  std::snprintf(buf, sizeof buf, "%6d", n);
+  return buf;
+}
+
+std::string transaction_text(const StatementTransaction& t) {
+  return "  " + iso_date(t.date) + " " + check_column(t.check_number) + " " +
+         amount_column(t.cents) + "  " + column(t.payee.empty() ? t.memo : t.payee, 24);
+}
+
+std::string entry_text(const RegisterEntry& e) {
+  return iso_date(e.date) + " " + check_column(e.check_number) + " " +
+         amount_column(e.signed_cents()) + "  " + column(e.payee, 20);
+}
+
+const char* type_name(int type) {
+  switch (type) {
+    case 1:
+      return "check";
+    case 2:
+      return "deposit";
+    case 3:
+      return "withdrawal";
+    default:
+      return "service charge";
+  }
+}
+
+// The entry a statement-only transaction is added as.
+RegisterEntry entry_for(const StatementTransaction& t) {
+  RegisterEntry e;
+  e.type = static_cast<std::uint8_t>(register_type_for(t));
+  e.date = t.date;
+  e.check_number = e.type == 1 ? static_cast<std::int16_t>(t.check_number) : 0;
+  if (e.type == 2) {
+    e.deposit_cents = t.cents;
+  } else {
+    e.check_cents = -t.cents;
+  }
+  static constexpr const char* kTypePayee[] = {"", "", "Deposit", "Withdrawal", "Service Charge"};
+  e.payee = t.payee.empty() ? kTypePayee[e.type] : t.payee;
+  e.remark = t.memo;
+  e.mark = "Yes";
+  return e;
+}
+
+void print_figures(const Reconciliation& r, const std::optional<std::int64_t>& balance,
+                   std::ostream& out) {
+  auto line = [&](const char* label, const char* sign, std::int64_t cents) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%-34s%s %12s\n", label, sign, money_text(cents).c_str());
+    out << buf;
+  };
+  line("Checkbook balance:", " ", r.checkbook);
+  line("Outstanding checks and debits:", "+", r.outstanding_debits);
+  line("Outstanding deposits and credits:", "-", r.outstanding_credits);
+  line("Bank balance (register):", " ", r.bank);
+  if (balance) {
+    line("Statement ending balance:", " ", *balance);
+    line("Difference (statement - register):", " ", *balance - r.bank);
+  } else {
+    out << "Statement ending balance:          not in the statement (give --balance AMOUNT)\n";
+  }
+}
+
+// Writes text with the blanks at the end of each line dropped.
+void write_trimmed(const std::string& text, std::ostream& out) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    std::size_t last = end;
+    while (last > begin && text[last - 1] == ' ') --last;
+    out.write(text.data() + begin, static_cast<std::streamsize>(last - begin));
+    if (end < text.size()) out << '\n';
+    begin = end + 1;
+  }
+}
+
+}  // namespace
+
+int statement_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Options o;
+  if (!parse_options(args, &o, err)) return kExitUsage;
+  std::string error;
+  // Without --apply the register is only read.
+  std::unique_ptr<Session> s =
+      Session::make(o.file, &error, o.apply ? Access::kReadWrite : Access::kReadOnly);
+  if (!s) {
+    err << "tallyutil: " << error << "\n";
+    return kExitUsage;
+  }
+  if (s->kind() != AppFile::kRegister) {
+    err << "tallyutil: statement works on register files (.REG) only\n";
+    return kExitUsage;
+  }
+  Statement statement;
+  if (int status = read_statement(o.statement, &statement, err); status != 0) return status;
+  if (!o.balance) o.balance = statement.ending_balance;
+  std::vector<RegisterEntry> entries;
+  if (!read_register_entries(*s, &entries, &error)) {
+    err << error << "\n";
+    return kExitProblem;
+  }
+  const MatchResult result = match_statement(statement, entries);
+  const std::vector<StatementTransaction>& txns = statement.transactions;
+
+  std::ostringstream report;
+  report << s->full_path() << " and " << o.statement << " (" << statement.format << ", "
+         << txns.size() << " transactions)\n";
+  std::vector<std::size_t> matched, mismatched, only;
+  for (const StatementMatch& m : result.matches) {
+    (m.kind == MatchKind::kMatched    ? matched
+     : m.kind == MatchKind::kMismatch ? mismatched
+                                      : only)
+        .push_back(m.transaction);
+  }
+  std::vector<std::size_t> to_mark;  // entries to mark "Yes"
+  report << "\nMatched (" << matched.size() << "):\n";
+  for (std::size_t i : matched) {
+    const RegisterEntry& e = entries[*result.matches[i].entry];
+    const bool yes = marked_yes(e);
+    if (!yes) to_mark.push_back(*result.matches[i].entry);
+    report << transaction_text(txns[i]) << "  = " << entry_text(e) << "  "
+           << (yes ? "already Yes" : (e.mark.empty() ? "blank" : e.mark) + " -> Yes") << "\n";
+  }
+  report << "\nAmount mismatches (" << mismatched.size() << ", not changed):\n";
+  for (std::size_t i : mismatched) {
+    report << transaction_text(txns[i])
+           << "  register: " << entry_text(entries[*result.matches[i].entry]) << "\n";
+  }
+  std::vector<RegisterEntry> to_add;
+  report << "\nOn the statement only (" << only.size() << "):\n";
+  for (std::size_t i : only) {
+    const RegisterEntry e = entry_for(txns[i]);
+    report << transaction_text(txns[i]) << "  ";
+    if (result.matches[i].duplicate_check) {
+      report << "check " << txns[i].check_number << " twice on the statement: not added\n";
+      continue;
+    }
+    report << (o.add_unmatched ? (o.apply ? "added as " : "would be added as ")
+                               : "not in the register, ")
+           << type_name(e.type) << "\n";
+    if (o.add_unmatched) to_add.push_back(e);
+  }
+  // The marks as they stand once the statement is applied.
+  std::vector<RegisterEntry> after = entries;
+  for (std::size_t e : to_mark) after[e].mark = "Yes";
+  after.insert(after.end(), to_add.begin(), to_add.end());
+  report << "\nOutstanding in the register (" << result.outstanding.size() << "):\n";
+  for (std::size_t e : result.outstanding) report << "  " << entry_text(entries[e]) << "\n";
+  report << "\n";
+  print_figures(reconcile(after), o.balance, report);
+
+  write_trimmed(report.str(), out);
+  if (!o.apply) {
+    out << "\nNothing written (--apply marks " << to_mark.size() << " entries \"Yes\""
+        << (o.add_unmatched ? " and adds " + std::to_string(to_add.size()) + " entries" : "")
+        << ").\n";
+    return 0;
+  }
+  RecordFile& f = s->file();
+  std::uint16_t code = 0;
+  std::size_t marked = 0, added = 0;
+  std::string stop;
+  const bool ran = s->run(
+      [&] {
+        for (std::size_t e : to_mark) {
+          f.get(entries[e].record);
+          if ((code = s->runtime().error_code()) != 0) return;
+          set_register_mark("Yes", f.record());
+          f.put();
+          if ((code = s->runtime().error_code()) != 0) return;
+          ++marked;
+        }
+        for (const RegisterEntry& e : to_add) {
+          register_record_from_entry(e, f.record());
+          f.add();
+          if ((code = s->runtime().error_code()) != 0) return;
+          ++added;
+        }
+      },
+      &stop);
+  if (!ran) {
+    err << s->full_path() << ": the program stopped:\n" << stop << "\n";
+    return kExitProblem;
+  }
+  out << "\n"
+      << s->full_path() << ": " << marked << " entries marked \"Yes\", " << added
+      << " entries added\n";
+  if (code != 0) {
+    err << s->full_path() << ": " << code << " " << error_table_text(code) << "\n";
+    return kExitProblem;
+  }
+  return 0;
+}
+
+}  // namespace tw::tallyutil
