@@ -209,12 +209,13 @@ int statement_command(const std::vector<std::string>& args, std::ostream& out, s
   Options o;
   if (!parse_options(args, &o, err)) return kExitUsage;
   std::string error;
+  int status = kExitUsage;
   // Without --apply the register is only read.
   std::unique_ptr<Session> s =
-      Session::make(o.file, &error, o.apply ? Access::kReadWrite : Access::kReadOnly);
+      Session::make(o.file, &error, o.apply ? Access::kReadWrite : Access::kReadOnly, &status);
   if (!s) {
     err << "tallyutil: " << error << "\n";
-    return kExitUsage;
+    return status;
   }
   if (s->kind() != AppFile::kRegister) {
     err << "tallyutil: statement works on register files (.REG) only\n";
@@ -291,20 +292,28 @@ int statement_command(const std::vector<std::string>& args, std::ostream& out, s
   std::string stop;
   const bool ran = s->run(
       [&] {
-        for (std::size_t e : to_mark) {
-          f.get(entries[e].record);
-          if ((code = s->runtime().error_code()) != 0) return;
-          set_register_mark("Yes", f.record());
-          f.put();
-          if ((code = s->runtime().error_code()) != 0) return;
-          ++marked;
-        }
-        for (const RegisterEntry& e : to_add) {
-          register_record_from_entry(e, f.record());
-          f.add();
-          if ((code = s->runtime().error_code()) != 0) return;
-          ++added;
-        }
+        // Every mark and every added entry are one transaction, committed once; a
+        // statement that is refused (a duplicate check number) writes nothing and
+        // ends the run with what was done before it.
+        f.begin_transaction("tallyutil statement --apply");
+        auto apply = [&] {
+          for (std::size_t e : to_mark) {
+            f.get(entries[e].record);
+            if ((code = s->runtime().error_code()) != 0) return;
+            set_register_mark("Yes", f.record());
+            f.put();
+            if ((code = s->runtime().error_code()) != 0) return;
+            ++marked;
+          }
+          for (const RegisterEntry& e : to_add) {
+            register_record_from_entry(e, f.record());
+            f.add();
+            if ((code = s->runtime().error_code()) != 0) return;
+            ++added;
+          }
+        };
+        apply();
+        f.commit_transaction();
       },
       &stop);
   if (!ran) {
