@@ -3,6 +3,7 @@
 #include "app/printing/check_layout.h"
 #include "app/printing/number_words.h"
 #include "app/shell/file_declarations.h"
+#include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/print/report_statements.h"
@@ -108,7 +109,7 @@ void print_check_range(Tallywick& t, CheckReport& report, int first, int last) {
   if (opened_here) {
     t.reg_file.open();
     if (t.rt.error_code() != err::kNone) {
-      t.g.MESSAGE = t.rt.error_message();
+      t.g.MESSAGE = register_open_message(t.rt);
       return;
     }
   }

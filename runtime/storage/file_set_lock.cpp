@@ -59,6 +59,13 @@ int FileSetLock::lock_writer(std::string_view program, std::uint32_t pid, LockHo
   return 0;
 }
 
+void FileSetLock::wait_writer(std::string_view program, std::uint32_t pid) {
+  drives_.lock(handle_, kGate, 1, LockMode::kExclusive, /*wait=*/true);
+  writer_ = true;
+  owner_byte_ = kOwnerBase + program_number(program) * kPidSpan + (pid % kPidSpan);
+  drives_.lock(handle_, owner_byte_, 1, LockMode::kExclusive, false);
+}
+
 void FileSetLock::unlock_writer() {
   if (!writer_) return;
   drives_.unlock(handle_, owner_byte_, 1);

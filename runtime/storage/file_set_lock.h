@@ -53,6 +53,8 @@ class FileSetLock {
   // Takes the gate and the owner byte for program (named as in LockHolder) and process
   // pid. Returns 0, or 32 with *holder naming the writer that has it.
   int lock_writer(std::string_view program, std::uint32_t pid, LockHolder* holder);
+  // Takes them, waiting for as long as another writer has them.
+  void wait_writer(std::string_view program, std::uint32_t pid);
   void unlock_writer();
   // Who holds the gate, if anyone (false when nobody does).
   bool find_writer(LockHolder* holder);

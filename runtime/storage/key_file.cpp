@@ -158,8 +158,9 @@ Status KeyFile::create(Drives& drives, const std::string& full_path, const KeyDe
   KeyFileHeader::for_key(key).encode(bytes);
   std::size_t done = 0;
   int err = drives.write(handle, bytes, sizeof bytes, &done);
-  const int close_err = drives.close(handle);
   if (err == 0 && done != sizeof bytes) err = err::kInvalidKeyFile;  // the disk is full
+  if (err == 0) err = drives.commit(handle);  // on disk before the data file shows the set
+  const int close_err = drives.close(handle);
   if (err == 0) err = close_err;
   return err == 0 ? Status::ok() : Status::error(static_cast<std::uint16_t>(err));
 }

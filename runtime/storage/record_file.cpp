@@ -206,13 +206,23 @@ void RecordFile::hold_writes() {
   }
 }
 
-void RecordFile::begin_statement() { txn_.begin(); }
+void RecordFile::begin_statement() {
+  if (txn_.begin()) reread_files();
+}
+
+void RecordFile::reread_files() {
+  if (!is_open()) return;
+  data_.reload_header();
+  for (auto& k : keys_) {
+    if (k && k->is_open()) k->reload();
+  }
+}
 
 void RecordFile::commit_statement() { txn_.commit(logged_files()); }
 
 void RecordFile::begin_transaction(std::string_view label) {
   rt_.clear_error();
-  txn_.begin(label);
+  if (txn_.begin(label)) reread_files();
 }
 
 void RecordFile::commit_transaction() {
@@ -282,13 +292,30 @@ void RecordFile::create() {
     rt_.set_error(err::kFileAlreadyOpen);
     return;
   }
-  Status s = data_.create(full, decl_, [&](std::size_t k) {
+  // A file set another program writes is not made anew under it.
+  if (FileSetLock probe(rt_.drives());
+      probe.attach(full, /*writable=*/false) == 0 && probe.find_writer(&holder_)) {
+    rt_.set_error(err::kFileIsAlreadyLocked);
+    return;
+  }
+  // All or nothing: the key files are made first, then the data file under a name of
+  // its own, synced, and put in place in one step. Until then OPEN finds no file (2);
+  // after it, the whole set.
+  const std::string fresh = sibling_file_name(full, kNewDataExtension);
+  Status s = data_.create(fresh, decl_, [&](std::size_t k) {
     std::string path = sibling_file_name(full, key_file_extension(static_cast<int>(k + 1), false));
     if (!KeyFile::create(rt_.drives(), path, decl_.keys[k]))
       stop(err::kInvalidFilename, "ERROR IN CREATE");
   });
   if (!s) {
     rt_.set_error(s.code());
+    return;
+  }
+  // A log left beside an earlier file of this name belongs to that file.
+  rt_.drives().remove(sibling_file_name(full, kLogExtension));
+  if (int e = rt_.drives().replace(fresh, full); e != 0) {
+    rt_.drives().remove(fresh);
+    rt_.set_error(static_cast<std::uint16_t>(e));
     return;
   }
   if (Status o = open_file(true); !o) rt_.set_error(o.code());
@@ -934,6 +961,11 @@ void RecordFile::remove() {
     rt_.set_error(s.code());
     return;
   }
+  if (FileSetLock probe(rt_.drives());
+      probe.attach(full, /*writable=*/false) == 0 && probe.find_writer(&holder_)) {
+    rt_.set_error(err::kFileIsAlreadyLocked);
+    return;
+  }
   if (int err = rt_.drives().remove(full); err != 0) {
     rt_.set_error(static_cast<std::uint16_t>(err));
     return;
@@ -950,6 +982,8 @@ void RecordFile::remove() {
       return;
     }
   }
+  // The file's log goes with it (there is none unless a program ended in a change).
+  rt_.drives().remove(sibling_file_name(full, kLogExtension));
 }
 
 }  // namespace tw

@@ -118,6 +118,10 @@ class RecordFile {
   void commit_transaction();
   void roll_back_transaction();
   bool in_transaction() const { return txn_.active(); }
+  // Shared writing (transaction.h), for a small file that several programs keep open:
+  // the writer lock is taken for each change instead of from OPEN to CLOSE, and the
+  // file is read afresh when another program may have changed it. Set before OPEN.
+  void set_shared_writer(bool shared) { txn_.set_shared_writer(shared); }
   // A hook into every commit of this file (commit_observer.h); nullptr: none. Set it
   // before OPEN to see the attachments recovery finds.
   void set_commit_observer(CommitObserver* observer) { txn_.set_observer(observer); }
@@ -183,6 +187,8 @@ class RecordFile {
   void commit_statement();
   // Puts every file's writes in the transaction's hands (held until commit).
   void hold_writes();
+  // After shared writing took the lock: the headers and copies are read again.
+  void reread_files();
   // Reads the record of a key entry; false when the entry's slot is out of range or
   // deleted (such entries are stepped over).
   bool read_entry(std::uint32_t record);

@@ -26,6 +26,18 @@ Status Transaction::open_for_writing(const std::string& data_path, const PathOf&
   if (int err = lock_.attach(data_path, /*writable=*/true); err != 0) {
     return Status::error(static_cast<std::uint16_t>(err));
   }
+  path_of_ = path_of;
+  if (shared_) {
+    // Another program's change under way is waited for, and one left half done is
+    // recovered; then the set is let go until the first change.
+    lock_.wait_writer(program_, pid_);
+    writing_ = true;
+    lock_.lock_apply_exclusive();
+    recover(path_of);
+    lock_.unlock_apply();
+    lock_.unlock_writer();
+    return Status::ok();
+  }
   if (int err = lock_.lock_writer(program_, pid_, holder); err != 0) {
     lock_.release();
     return Status::error(static_cast<std::uint16_t>(err));
@@ -145,11 +157,28 @@ void Transaction::recover(const PathOf& path_of) {
   }
 }
 
-void Transaction::begin(std::string_view label) {
-  if (depth_++ == 0) {
-    label_ = std::string(label);
-    changes_.clear();
+bool Transaction::begin(std::string_view label) {
+  if (depth_++ != 0) return false;
+  label_ = std::string(label);
+  changes_.clear();
+  if (!shared_ || !writing_ || holding_) return false;
+  lock_.wait_writer(program_, pid_);
+  holding_ = true;
+  lock_.lock_apply_exclusive();
+  recover(path_of_);
+  lock_.unlock_apply();
+  return true;
+}
+
+void Transaction::let_go(const std::vector<LoggedFile>& files) {
+  if (!holding_) return;
+  if (log_.is_open()) {
+    sync_files(files);
+    if (log_.reset() == 0) ++counts_.syncs;
+    log_.close(/*remove=*/true);
   }
+  lock_.unlock_writer();
+  holding_ = false;
 }
 
 void Transaction::drop(const std::vector<LoggedFile>& files) {
@@ -159,7 +188,10 @@ void Transaction::drop(const std::vector<LoggedFile>& files) {
   label_.clear();
 }
 
-void Transaction::roll_back(const std::vector<LoggedFile>& files) { drop(files); }
+void Transaction::roll_back(const std::vector<LoggedFile>& files) {
+  drop(files);
+  let_go(files);
+}
 
 void Transaction::sync_files(const std::vector<LoggedFile>& files) {
   for (const LoggedFile& f : files) {
@@ -181,6 +213,7 @@ void Transaction::commit(const std::vector<LoggedFile>& files) {
   if (!any) {
     changes_.clear();
     label_.clear();
+    let_go(files);
     return;
   }
   auto disk_full = [&] {
@@ -235,7 +268,11 @@ void Transaction::commit(const std::vector<LoggedFile>& files) {
   if (observer_ != nullptr && !attachment.empty()) observer_->committed(attachment, false);
   changes_.clear();
   label_.clear();
-  if (log_.size() > logfmt::kCheckpointBytes) checkpoint(files);
+  if (holding_) {
+    let_go(files);
+  } else if (log_.size() > logfmt::kCheckpointBytes) {
+    checkpoint(files);
+  }
 }
 
 void Transaction::close(const std::vector<LoggedFile>& files) {
@@ -249,6 +286,7 @@ void Transaction::close(const std::vector<LoggedFile>& files) {
   }
   lock_.release();
   writing_ = false;
+  holding_ = false;
 }
 
 }  // namespace tw

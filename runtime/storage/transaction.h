@@ -25,6 +25,13 @@
 // written it reports instead). close() drops anything pending, syncs the files, and
 // empties and deletes the log.
 //
+// Shared writing (set_shared_writer): for the program's small files that more than one
+// program keeps open (the current-register file, the layouts, the remembered checks),
+// the writer lock is not held from open to close but taken for each transaction: the
+// outermost begin() waits for it (and recovers a change another program left), and
+// the commit or rollback syncs the files, deletes the log and lets it go. begin()
+// returns true when it took the lock, so that the caller reads the files afresh.
+//
 // Recovery is reported once through the notice function: "C:\HOME.REG: an interrupted
 // change was completed" (a committed change not yet wholly in place), "... was undone"
 // (an uncommitted one, which never reached the files).
@@ -73,7 +80,10 @@ class Transaction {
   bool is_open() const { return lock_.attached(); }
   bool writing() const { return writing_; }
 
-  void begin(std::string_view label = {});
+  void set_shared_writer(bool shared) { shared_ = shared; }
+  // Returns true when the files may have been changed by another program since the
+  // caller read them (shared writing took the lock just now).
+  bool begin(std::string_view label = {});
   bool active() const { return depth_ > 0; }
   // Ends one begin(); the outermost commits the pending changes of files.
   void commit(const std::vector<LoggedFile>& files);
@@ -97,6 +107,8 @@ class Transaction {
   void checkpoint(const std::vector<LoggedFile>& files);
   void sync_files(const std::vector<LoggedFile>& files);
   void drop(const std::vector<LoggedFile>& files);
+  // Shared writing: the end of a transaction hands the file set back.
+  void let_go(const std::vector<LoggedFile>& files);
 
   Drives& drives_;
   StopFunction stop_;
@@ -109,6 +121,9 @@ class Transaction {
   Notice notice_;
   CommitObserver* observer_ = nullptr;
   bool writing_ = false;
+  bool shared_ = false;
+  bool holding_ = false;  // shared writing: the writer lock is held now
+  PathOf path_of_;
   std::uint32_t generation_ = 0;  // of the log found at open
   int depth_ = 0;
   std::string label_;
