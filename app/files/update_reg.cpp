@@ -58,7 +58,13 @@ Step add_file(Tallywick& t, UpdateRegLocals& u) {
     t.g.MESSAGE = "File already exists";
     return Step::kAccept;
   }
+  if (rt.error_code() == err::kFileIsAlreadyLocked) {
+    t.g.MESSAGE = register_open_message(rt);
+    return Step::kAccept;
+  }
   if (rt.error_code() != err::kFileNotFound) return Step::kLeave;
+  // CREATE makes the data file and both key files as one change (the data file is
+  // put in place last): a crash leaves no register or the whole empty one.
   t.reg_file.create();
   if (failed(rt)) {
     // The disk refused the file: nothing was added.

@@ -326,7 +326,7 @@ bool Checkbook::open_register() {
   t_.reg_file.open();
   if (!failed(t_.rt)) return true;
   s_.beep();
-  t_.g.MESSAGE = t_.rt.error_message();
+  t_.g.MESSAGE = register_open_message(t_.rt);
   return false;
 }
 
@@ -460,15 +460,20 @@ void Checkbook::on_key(std::uint16_t key) {
       } else if (key == alt_key('R')) {
         show_reconciliation(t_, c_.reconcile, table_);
       } else if (key == alt_key('G')) {
+        // Every entry of the range is marked in one change.
+        t_.reg_file.begin_transaction("Alt+G mark a range");
         t_.rt.call("MARK_REG");
+        t_.reg_file.commit_transaction();
         if (t_.g.REQUEST.get() != 0) build_table();
         t_.g.REQUEST = 0;
       } else if (key == alt_key('X')) {
+        // The cleared entries, the carried balances and the opening deposit are one
+        // change: a crash or a closed terminal leaves the register before or after.
+        t_.reg_file.begin_transaction("Alt+X clear a range");
         t_.rt.call("DELETE_REG");
-        if (t_.g.REQUEST.get() != 0) {
-          make_opening_balance();
-          build_table();
-        }
+        if (t_.g.REQUEST.get() != 0) make_opening_balance();
+        t_.reg_file.commit_transaction();
+        if (t_.g.REQUEST.get() != 0) build_table();
       } else if (key == alt_key('H')) {
         t_.g.REQUEST = 0;
         t_.rt.call("REMEMBER");

@@ -79,6 +79,8 @@ std::string usage_text() {
   }
   out += "       tallyutil COMMAND --help | --help | --version\n";
   out += "FILE is a register (.REG), TALLYWK.DAT, CHK_FORM.DAT, CHK_NAME.DAT or REMEMBER.DAT.\n";
+  out += "--wait SECONDS lets pack, import, salvage and statement --apply wait that long for\n";
+  out += "another program to stop writing the file.\n";
   return out;
 }
 
