@@ -17,6 +17,7 @@
 #include "runtime/storage/transaction_log.h"
 #include "tools/tallyutil/tallyutil_csv.h"
 #include "tools/tallyutil/tallyutil_field_check.h"
+#include "tools/tallyutil/tallyutil_history.h"
 #include "tools/tallyutil/tallyutil_journal.h"
 #include "tools/tallyutil/tallyutil_key_duplicates.h"
 #include "tools/tallyutil/tallyutil_options.h"
@@ -291,6 +292,7 @@ int pack_command(const std::string& file, std::ostream& out, std::ostream& err) 
   int status = kExitUsage;
   std::unique_ptr<Session> s = open_session(file, err, Access::kReadWrite, &status);
   if (!s) return status;
+  if (!s->back_up_first(err)) return kExitProblem;
   std::string stop;
   if (!s->run([&] { s->file().pack(); }, &stop)) {
     report_stop(*s, stop, err);
@@ -351,6 +353,7 @@ struct Command {
   std::vector<OptionSpec> options;
   std::size_t operands;
   int (*run)(const ParsedOptions& options, std::ostream& out, std::ostream& err);
+  bool optional_operand = false;  // one more operand may follow (undo's N, restore's NAME)
 };
 
 const std::vector<Command>& commands() {
@@ -397,6 +400,10 @@ const std::vector<Command>& commands() {
         {"date-order", true}},
        2,
        statement_command},
+      {"history", {{"last", true}}, 1, history_command},
+      {"undo", {}, 1, undo_command, true},
+      {"backups", {}, 1, backups_command},
+      {"restore", {}, 1, restore_command, true},
   };
   return kCommands;
 }
@@ -410,6 +417,10 @@ int run_tallyutil(const std::vector<std::string>& given, std::ostream& out, std:
   session_settings() = SessionSettings{};
   session_settings().notices = &err;
   for (std::size_t i = 0; i < given.size(); ++i) {
+    if (given[i] == "--no-backup") {
+      session_settings().no_backup = true;
+      continue;
+    }
     if (given[i] != "--wait") {
       args.push_back(given[i]);
       continue;
@@ -457,12 +468,14 @@ int run_tallyutil(const std::vector<std::string>& given, std::ostream& out, std:
     out << command_help_text(usage);
     return 0;
   }
-  if (options.operands.size() != command->operands) {
+  const std::size_t most = command->operands + (command->optional_operand ? 1 : 0);
+  if (options.operands.size() < command->operands || options.operands.size() > most) {
     err << "tallyutil " << command->name << ": "
         << (options.operands.size() < command->operands ? "too few" : "too many") << " operands\n"
         << command_synopsis_text(usage);
     return kExitUsage;
   }
+  session_settings().command = std::string(command->name);
   return command->run(options, out, err);
 }
 

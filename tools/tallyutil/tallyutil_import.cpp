@@ -60,6 +60,8 @@ class UniqueValues {
   std::vector<std::string> values_;
 };
 
+constexpr const char* kImportLabel = "import";
+
 }  // namespace
 
 int import_register(const std::string& file, const std::string& csv_file, std::ostream& out,
@@ -82,6 +84,7 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
   }
   // Never a new empty register beside the records an interrupted pack left.
   if (report_leftover_pack(*s, err)) return kExitProblem;
+  if (!s->back_up_first(err)) return kExitProblem;
   const std::string csv_name = shown(csv_file);
   RecordFile& f = s->file();
   Runtime& rt = s->runtime();
@@ -96,6 +99,8 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
         code = rt.error_code();
         if (code != 0) return;
         UniqueValues unique(f);
+        // The whole load is one change: the register's history records every entry added.
+        f.begin_transaction(kImportLabel);
         CsvReader reader(in);
         CsvRow row;
         std::string why;
@@ -142,6 +147,7 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
         flush();
         finishing = true;
         if (added > 0) f.finish_append();
+        f.commit_transaction();
       },
       &stop);
   if (!ran) {

@@ -174,6 +174,7 @@ int salvage_command(const std::string& file, std::ostream& out, std::ostream& er
     err << "tallyutil: " << shown(error) << "\n";
     return failure;
   }
+  if (!s->back_up_first(err)) return kExitProblem;
   Drives& drives = s->drives();
   const std::string& path = s->full_path();
   std::vector<std::uint8_t> original;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ledger/journal_observer.h"
 #include "runtime/core/runtime.h"
 #include "runtime/storage/file_set_lock.h"
 #include "runtime/storage/storage.h"
@@ -26,9 +27,15 @@ enum class AppFile { kRegister, kChk, kFor, kNam, kRem };
 // program to stop writing the file (--wait SECONDS; 0: it refuses at once), and where
 // the storage engine's notices go (a recovery's "C:\HOME.REG: an interrupted change was
 // completed"; nowhere when null).
+//
+// command is the command being run ("import"): a register's change journal records it
+// for every change the command makes; no_backup (--no-backup) lets a change go on when
+// the backup before it cannot be written.
 struct SessionSettings {
   int wait_seconds = 0;
   std::ostream* notices = nullptr;
+  std::string command;
+  bool no_backup = false;
 };
 SessionSettings& session_settings();
 
@@ -71,6 +78,14 @@ class Session {
   // ran to its end; otherwise *stop_text holds the halt text the stop showed.
   bool run(const std::function<void()>& work, std::string* stop_text);
 
+  // The file's host path.
+  const std::string& host_path() const { return host_path_; }
+  // Before a change of many entries: a backup of the register as it stands
+  // (register_backup.h), after completing a change a program left in its log. Returns
+  // true when the backup was taken, is turned off, or the register is new; otherwise
+  // says why on err and returns false (or, with --no-backup, says so and returns true).
+  bool back_up_first(std::ostream& err);
+
  private:
   Session() = default;
   AppFile kind_ = AppFile::kRegister;
@@ -79,10 +94,12 @@ class Session {
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<Storage> storage_;
   std::unique_ptr<FileSetLock> reader_lock_;
+  std::unique_ptr<app::JournalObserver> journal_;  // a register's, when writing
   RecordFile* file_ = nullptr;
   std::array<std::uint8_t, 54> register_name_{};  // CHK:FILE_NAME for a register
   std::string dos_name_;
   std::string full_path_;
+  std::string host_path_;
 };
 
 }  // namespace tw::tallyutil

@@ -45,6 +45,23 @@ const std::vector<CommandUsage>& command_usages() {
        "  --account ID            the account to read where the file holds several: its\n"
        "                          account id (QIF: its name) or its position in the list\n"
        "  --date-order ORDER      how a QIF file's dates read: mdy, dmy or ymd\n"},
+      {"history", "tallyutil history FILE.REG [--last N]",
+       "  The register's changes, newest first, one line each: number, date and time,\n"
+       "  source and what the change did (\"added check 1054 Rent 950.00\").\n"
+       "  --last N                only the newest N changes\n"},
+      {"undo", "tallyutil undo FILE.REG [N]",
+       "  Reverts the newest N changes (1), newest first, as one new change (so an undo\n"
+       "  can be undone), and prints what it reverted. Changes nothing when a record no\n"
+       "  longer holds what a change left it, or a pack came between (restore then).\n"},
+      {"backups", "tallyutil backups FILE.REG",
+       "  The register's backups, oldest first: name, time, entries, checkbook balance.\n"
+       "  A backup is taken before the first change of every program run and before\n"
+       "  every change of many entries, into \"backup\" beside the register\n"
+       "  (TALLYWICK_BACKUP_DIR: elsewhere; TALLYWICK_BACKUPS=0: none); the newest\n"
+       "  TALLYWICK_BACKUP_KEEP (20) are kept.\n"},
+      {"restore", "tallyutil restore FILE.REG [NAME]",
+       "  Puts back the newest backup (or the one named) as one change, after a backup\n"
+       "  of the register as it stands; then verifies the register.\n"},
   };
   return kCommands;
 }
@@ -80,7 +97,9 @@ std::string usage_text() {
   out += "       tallyutil COMMAND --help | --help | --version\n";
   out += "FILE is a register (.REG), TALLYWK.DAT, CHK_FORM.DAT, CHK_NAME.DAT or REMEMBER.DAT.\n";
   out += "--wait SECONDS lets pack, import, salvage and statement --apply wait that long for\n";
-  out += "another program to stop writing the file.\n";
+  out += "another program to stop writing the file. --no-backup lets a change of many entries\n";
+  out += "go on when its backup cannot be written. history, undo, backups and restore refuse\n";
+  out += "while another program has the register open.\n";
   return out;
 }
 
