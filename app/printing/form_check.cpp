@@ -2,6 +2,7 @@
 
 #include "app/printing/check_layout.h"
 #include "app/printing/check_ruler.h"
+#include "app/shell/cells.h"
 #include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
@@ -102,7 +103,7 @@ FormCheckLocals::FormCheckLocals() : ruler(column_ruler(kLayoutColumns)) {
         b.field({.kind = ElementKind::kEntryField,
                  .flags = kFieldOvertype,
                  .colour = kWindowChoice,
-                 .row = static_cast<std::uint8_t>(r + 1),
+                 .row = Cells(r + 1),
                  .col = kFirstScreenColumn,
                  .highlight = kKeyCap,
                  .help_topic = "LINE",

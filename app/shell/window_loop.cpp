@@ -1,0 +1,98 @@
+#include "app/shell/window_loop.h"
+
+#include "runtime/core/key_codes.h"
+#include "runtime/core/string_ops.h"
+
+namespace tw::app {
+namespace {
+
+void show_message(ScreenEngine& s, Window& w, const ValueRef& message) {
+  const MessageLine& line = *w.spec.message;
+  const std::string text = value_to_text(message);
+  s.assign_display(w.message_element(), line.centred ? center(text, line.width) : text);
+}
+
+// Ctrl+Enter in a window with a target: the checks of the range fields from the
+// completed one on, then the target. False when a range field was refused.
+bool range_fields_taken(ScreenEngine& s, const RangeFields& r, int field) {
+  if (field <= r.first_field && !range_first_taken(s, r)) return false;
+  if (field <= r.last_field && !range_last_taken(s, r)) return false;
+  return true;
+}
+
+}  // namespace
+
+void run_window(ScreenEngine& s, Window& window, const WindowLoop& loop) {
+  for (;;) {
+    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
+    for (std::uint16_t key : loop.alert_keys) s.set_alert_keys(key);
+    if (loop.before_accept && !loop.before_accept()) return;
+    if (loop.message.data) show_message(s, window, loop.message);
+    const int field = s.accept_field();
+    const std::uint16_t key = s.last_key();
+    if (loop.accepted) loop.accepted(field, key);
+    if (key == kKeyCtrlEsc) return;
+    const bool pause = loop.pause && field == *loop.pause;
+
+    if (loop.ctrl_enter == CtrlEnter::kEveryField) {
+      const bool every = key == kKeyCtrlEnter;
+      if (every) s.update_fields();
+      const auto step = [&](int f) {
+        if (loop.pause && f == *loop.pause && key == kKeyEsc) return Step::kLeave;
+        return loop.on_field(f, key);
+      };
+      if (carry_out(field, loop.last_field, every, step) == Step::kLeave) return;
+      continue;
+    }
+
+    if (key == kKeyCtrlEnter && loop.ctrl_enter == CtrlEnter::kSelectTarget) {
+      s.update_fields();
+      if (loop.range && !range_fields_taken(s, *loop.range, field)) continue;
+      s.select_field(loop.target);
+      if (loop.after_ctrl_enter) loop.after_ctrl_enter(field);
+      continue;
+    }
+    if (pause) {
+      if (key == kKeyEsc) return;
+      continue;
+    }
+    if (loop.range && field == loop.range->first_field) {
+      range_first_taken(s, *loop.range);
+      continue;
+    }
+    if (loop.range && field == loop.range->last_field) {
+      range_last_taken(s, *loop.range);
+      continue;
+    }
+    if (loop.on_field(field, key) == Step::kLeave) return;
+  }
+}
+
+bool range_first_taken(ScreenEngine& s, const RangeFields& r) {
+  if (value_to_long(r.first) == 0) {
+    s.beep();
+    s.select_field(r.first_field);
+    return false;
+  }
+  assign(r.last, r.first);
+  s.display_fields(r.last_field);
+  return true;
+}
+
+bool range_last_taken(ScreenEngine& s, const RangeFields& r) {
+  if (value_to_long(r.last) == 0) {
+    s.beep();
+    s.select_field(r.last_field);
+    return false;
+  }
+  if (value_to_long(r.last) < value_to_long(r.first)) {
+    s.beep();
+    assign_text(r.message,
+                "Cannot be less than " + picture_format(value_to_text(r.first), *r.picture));
+    s.select_field(r.last_field);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tw::app
