@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
-#include "app/shell/window.h"
+#include "app/shell/window_loop.h"
 #include "runtime/core/error_table.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
@@ -214,6 +215,15 @@ constexpr CheckbookKey kCheckbookKeys[] = {
      [](Checkbook& c) { c.remember(); }},
 };
 
+// The alert keys of the table besides Ctrl+Esc and Ctrl+Enter, which every window has.
+std::vector<std::uint16_t> alert_keys() {
+  std::vector<std::uint16_t> keys;
+  for (const CheckbookKey& k : kCheckbookKeys) {
+    if (k.alert && k.key != kKeyCtrlEsc && k.key != kKeyCtrlEnter) keys.push_back(k.key);
+  }
+  return keys;
+}
+
 }  // namespace
 
 CheckbookLocals::CheckbookLocals() {
@@ -294,28 +304,24 @@ void Checkbook::run() {
   c_.last_fetched = 0;
   c_.build_when_reached = true;
   c_.show_last_page = false;
-  for (;;) {
-    s_.set_alert_keys();
-    for (const CheckbookKey& k : kCheckbookKeys) {
-      if (k.alert) s_.set_alert_keys(k.key);
-    }
-    const int field = s_.accept_field();
-    t_.g.MESSAGE.clear();
-    const std::uint16_t key = s_.last_key();
-    if (key == kKeyCtrlEsc) break;
-    if (field == c_.escape_position) {
-      if (key == kKeyEsc) break;
-      if (c_.build_when_reached) {
-        c_.build_when_reached = false;
-        build_table();
-      }
-    } else {
-      on_key(key);
-      if (leave_) break;
-    }
-    if (!ensure_entries()) break;
-    keep_bar_on_entries();
-  }
+  run_accept_loop(s_, {.alert_keys = alert_keys(),
+                       .accepted = clear_message(t_.g.MESSAGE),
+                       .ctrl_enter = CtrlEnter::kAsKey,
+                       .on_field = [this](int field, std::uint16_t key) {
+                         if (field == c_.escape_position) {
+                           if (key == kKeyEsc) return Step::kLeave;
+                           if (c_.build_when_reached) {
+                             c_.build_when_reached = false;
+                             build_table();
+                           }
+                         } else {
+                           on_key(key);
+                           if (leave_) return Step::kLeave;
+                         }
+                         if (!ensure_entries()) return Step::kLeave;
+                         keep_bar_on_entries();
+                         return Step::kStay;
+                       }});
   table_.free();
 }
 

@@ -6,7 +6,7 @@
 namespace tw::app {
 namespace {
 
-void show_message(ScreenEngine& s, Window& w, const ValueRef& message) {
+void show_message(ScreenEngine& s, const Window& w, const ValueRef& message) {
   const MessageLine& line = *w.spec.message;
   const std::string text = value_to_text(message);
   s.assign_display(w.message_element(), line.centred ? center(text, line.width) : text);
@@ -20,14 +20,12 @@ bool range_fields_taken(ScreenEngine& s, const RangeFields& r, int field) {
   return true;
 }
 
-}  // namespace
-
-void run_window(ScreenEngine& s, Window& window, const WindowLoop& loop) {
+void run_loop(ScreenEngine& s, const Window* window, const WindowLoop& loop) {
   for (;;) {
     s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
     for (std::uint16_t key : loop.alert_keys) s.set_alert_keys(key);
     if (loop.before_accept && !loop.before_accept()) return;
-    if (loop.message.data) show_message(s, window, loop.message);
+    if (window && loop.message.data) show_message(s, *window, loop.message);
     const int field = s.accept_field();
     const std::uint16_t key = s.last_key();
     if (loop.accepted) loop.accepted(field, key);
@@ -67,6 +65,14 @@ void run_window(ScreenEngine& s, Window& window, const WindowLoop& loop) {
     if (loop.on_field(field, key) == Step::kLeave) return;
   }
 }
+
+}  // namespace
+
+void run_window(ScreenEngine& s, Window& window, const WindowLoop& loop) {
+  run_loop(s, &window, loop);
+}
+
+void run_accept_loop(ScreenEngine& s, const WindowLoop& loop) { run_loop(s, nullptr, loop); }
 
 bool range_first_taken(ScreenEngine& s, const RangeFields& r) {
   if (value_to_long(r.first) == 0) {

@@ -85,7 +85,12 @@ struct WindowLoop {
 
 // Opens nothing: runs the accept loop of the open window until Ctrl+Esc, Esc on the
 // pause field, before_accept or on_field leave it. The window stays open.
+// REQUIRES: the window's spec has a message line when loop.message is given.
 void run_window(ScreenEngine& s, Window& window, const WindowLoop& loop);
+// The same loop on an open screen that is not a Window (a full screen, which has no
+// message line of the kit's).
+// REQUIRES: loop.message is none.
+void run_accept_loop(ScreenEngine& s, const WindowLoop& loop);
 
 // An `accepted` hook that clears the text, so that a message shows for one round.
 template <class Text>
