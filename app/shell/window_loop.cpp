@@ -20,6 +20,41 @@ bool range_fields_taken(ScreenEngine& s, const RangeFields& r, int field) {
   return true;
 }
 
+bool is_pause(const WindowLoop& loop, int field) { return loop.pause && field == *loop.pause; }
+
+// A form's round: the completed field's step and, after Ctrl+Enter, the steps of the
+// fields after it; Esc on the pause field leaves. True when the window is left.
+bool form_round(ScreenEngine& s, const WindowLoop& loop, int field, std::uint16_t key) {
+  const bool every = key == kKeyCtrlEnter;
+  if (every) s.update_fields();
+  const auto step = [&](int f) {
+    if (is_pause(loop, f) && key == kKeyEsc) return Step::kLeave;
+    return loop.on_field(f, key);
+  };
+  return carry_out(field, loop.last_field, every, step) == Step::kLeave;
+}
+
+// The round of any other window. True when the window is left.
+bool window_round(ScreenEngine& s, const WindowLoop& loop, int field, std::uint16_t key) {
+  if (key == kKeyCtrlEnter && loop.ctrl_enter == CtrlEnter::kSelectTarget) {
+    s.update_fields();
+    if (loop.range && !range_fields_taken(s, *loop.range, field)) return false;
+    s.select_field(loop.target);
+    if (loop.after_ctrl_enter) loop.after_ctrl_enter(field);
+    return false;
+  }
+  if (is_pause(loop, field)) return key == kKeyEsc;
+  if (loop.range && field == loop.range->first_field) {
+    range_first_taken(s, *loop.range);
+    return false;
+  }
+  if (loop.range && field == loop.range->last_field) {
+    range_last_taken(s, *loop.range);
+    return false;
+  }
+  return loop.on_field(field, key) == Step::kLeave;
+}
+
 void run_loop(ScreenEngine& s, const Window* window, const WindowLoop& loop) {
   for (;;) {
     s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
@@ -30,39 +65,9 @@ void run_loop(ScreenEngine& s, const Window* window, const WindowLoop& loop) {
     const std::uint16_t key = s.last_key();
     if (loop.accepted) loop.accepted(field, key);
     if (key == kKeyCtrlEsc) return;
-    const bool pause = loop.pause && field == *loop.pause;
-
-    if (loop.ctrl_enter == CtrlEnter::kEveryField) {
-      const bool every = key == kKeyCtrlEnter;
-      if (every) s.update_fields();
-      const auto step = [&](int f) {
-        if (loop.pause && f == *loop.pause && key == kKeyEsc) return Step::kLeave;
-        return loop.on_field(f, key);
-      };
-      if (carry_out(field, loop.last_field, every, step) == Step::kLeave) return;
-      continue;
-    }
-
-    if (key == kKeyCtrlEnter && loop.ctrl_enter == CtrlEnter::kSelectTarget) {
-      s.update_fields();
-      if (loop.range && !range_fields_taken(s, *loop.range, field)) continue;
-      s.select_field(loop.target);
-      if (loop.after_ctrl_enter) loop.after_ctrl_enter(field);
-      continue;
-    }
-    if (pause) {
-      if (key == kKeyEsc) return;
-      continue;
-    }
-    if (loop.range && field == loop.range->first_field) {
-      range_first_taken(s, *loop.range);
-      continue;
-    }
-    if (loop.range && field == loop.range->last_field) {
-      range_last_taken(s, *loop.range);
-      continue;
-    }
-    if (loop.on_field(field, key) == Step::kLeave) return;
+    const bool left = loop.ctrl_enter == CtrlEnter::kEveryField ? form_round(s, loop, field, key)
+                                                                : window_round(s, loop, field, key);
+    if (left) return;
   }
 }
 

@@ -79,7 +79,7 @@ struct WindowLoop {
   // kSelectTarget: runs after Ctrl+Enter selected the target.
   std::function<void(int field)> after_ctrl_enter{};
   // A completed field (other than the pause and range fields) or a key that ended field
-  // entry; kLeave leaves the window.
+  // entry; kLeave leaves the window. Required.
   std::function<Step(int field, std::uint16_t key)> on_field{};
 };
 
