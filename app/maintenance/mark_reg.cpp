@@ -4,7 +4,6 @@
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
 #include "app/shell/window_loop.h"
-#include "runtime/core/key_codes.h"
 #include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app {

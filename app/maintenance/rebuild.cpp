@@ -4,7 +4,6 @@
 #include "app/shell/tallywick.h"
 #include "app/shell/window_loop.h"
 #include "runtime/core/error_codes.h"
-#include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 
 namespace tw::app {

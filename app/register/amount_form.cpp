@@ -4,7 +4,6 @@
 #include "app/shell/window_loop.h"
 #include "runtime/core/day_number.h"
 #include "runtime/core/key_codes.h"
-#include "runtime/core/string_ops.h"
 #include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app {
