@@ -4,7 +4,6 @@
 // payee text that names the type. Each of the three describes its window and texts
 // in an AmountFormLayout; the steps are the same.
 
-#include <optional>
 #include <string_view>
 
 #include "app/register/entry_form.h"
@@ -34,9 +33,9 @@ struct AmountFormLayout {
 
 struct AmountFormLocals {
   // Declares the window over t's REG record buffer.
-  void build(Tallywick& t, const AmountFormLayout& layout);
+  AmountFormLocals(Tallywick& t, const AmountFormLayout& layout);
   const AmountFormLayout* layout = nullptr;
-  std::optional<Window> window;
+  Window window;
   FieldId first_position;
   FieldId date;
   FieldId amount;
@@ -48,7 +47,6 @@ struct AmountFormLocals {
 // Runs the form on the REG record buffer for REQUEST (1 add, 2 change, 3 delete). On
 // return REQUEST is 0 when the entry was written or deleted, else unchanged; a write
 // that fails keeps the form open with the error's message.
-// REQUIRES: f.build() has run.
 void run_amount_form(Tallywick& t, AmountFormLocals& f);
 
 }  // namespace tw::app
