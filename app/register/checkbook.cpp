@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ledger/change_summary.h"
+#include "app/ledger/change_undo.h"
 #include "app/register/opening_balance.h"
+#include "app/register/register_history.h"
 #include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
@@ -124,6 +127,8 @@ class Checkbook {
   void print_register() { t_.rt.call("PRINT_REG"); }
   void print_checks() { t_.rt.call("PRINT_FORMAT"); }
   void new_register() { leave_ = !select_book(); }
+  // Ctrl+Z: the Undo last change window; Enter there reverts the newest change.
+  void undo_last_change();
 
  private:
   Tallywick& t_;
@@ -179,6 +184,7 @@ constexpr CheckbookKey kCheckbookKeys[] = {
     {alt_key('P'), {23, 52, "Alt-P", 58, "to Print Register"}, kAlert, &Checkbook::print_register},
     {alt_key('F'), {22, 4, "Alt-F", 10, "for New Register"}, kAlert, &Checkbook::new_register},
     {alt_key('H'), {23, 4, "Alt-H", 10, "to Remember Check"}, kAlert, &Checkbook::remember},
+    {ctrl_key('Z'), {}, kAlert, &Checkbook::undo_last_change},
 };
 
 // The alert keys of the table besides Ctrl+Esc and Ctrl+Enter, which every window has.
@@ -507,6 +513,7 @@ void Checkbook::take_fields() {
 }
 
 void Checkbook::mark_group() {
+  if (!back_up_before_change(*c_.history, false)) return;
   // Every entry of the range is marked in one change.
   t_.reg_file.begin_transaction("Alt+G mark a range");
   t_.rt.call("MARK_REG");
@@ -516,6 +523,7 @@ void Checkbook::mark_group() {
 }
 
 void Checkbook::clear_group() {
+  if (!back_up_before_change(*c_.history, true)) return;
   // The cleared entries, the carried balances and the opening deposit are one
   // change: a crash or a closed terminal leaves the register before or after.
   t_.reg_file.begin_transaction("Alt+X clear a range");
@@ -533,6 +541,7 @@ void Checkbook::remember() {
 void Checkbook::change_entry(int request) {
   const std::int32_t position = position_under_bar();
   if (!read_entry_under_bar()) return;
+  if (!back_up_before_change(*c_.history, false)) return;
   const std::int32_t record_no = c_.last_fetched;
   t_.g.REQUEST = request;
   t_.rt.call(form_for(table_.entry.TYPE.get()));
@@ -565,6 +574,7 @@ bool Checkbook::select_book() {
 }
 
 void Checkbook::add_check() {
+  if (!back_up_before_change(*c_.history, false)) return;
   clear_reg(t_);
   s_.update_fields();
   t_.g.REQUEST = 1;
@@ -579,6 +589,7 @@ void Checkbook::add_check() {
 }
 
 void Checkbook::add_entry(const char* form) {
+  if (!back_up_before_change(*c_.history, false)) return;
   clear_reg(t_);
   s_.update_fields();
   t_.g.REQUEST = 1;
@@ -587,6 +598,7 @@ void Checkbook::add_entry(const char* form) {
 }
 
 void Checkbook::toggle_mark() {
+  if (!back_up_before_change(*c_.history, false)) return;
   if (!read_entry_under_bar()) return;
   const std::string mark = upper(t_.REG.RECONCILE.view()) == "YES" ? "No" : "Yes";
   t_.REG.RECONCILE = mark;
@@ -606,6 +618,46 @@ void Checkbook::toggle_mark() {
 }
 
 }  // namespace
+
+void Checkbook::undo_last_change() {
+  RegisterHistoryLocals& h = *c_.history;
+  const JournalContents journal = current_journal(h);
+  if (journal.entries.empty()) {
+    show_undo_window(h, "The register has no change to undo.", "", "Press Esc");
+    return;
+  }
+  const JournalEntry& newest = journal.entries.back();
+  const std::string what = "change " + std::to_string(newest.number) + ", " +
+                           change_source(newest) + ", " + change_time_text(newest);
+  if (!show_undo_window(h, change_summary(newest), what, "")) return;
+  if (!back_up_before_change(h, true)) return;
+  const UndoResult result = undo_changes(t_.rt, t_.reg_file, journal.entries, 1);
+  if (!result.done) {
+    show_undo_window(h, "This change cannot be undone:", result.message, "Press Esc");
+    build_table();
+    return;
+  }
+  // The bar goes to the entry given back, or where the removed one stood.
+  std::int32_t record = static_cast<std::int32_t>(result.record_given_back);
+  std::int32_t removed_date = 0;
+  if (record == 0 && !newest.changes.empty()) {
+    removed_date = register_record_from_image(newest.changes.front().after).DATE.get();
+  }
+  build_table();
+  if (record == 0) {
+    for (std::int32_t p = 1; p <= table_.count(); ++p) {
+      (void)table_.get(p);
+      record = table_.entry.RECORD_NO.get();
+      if (table_.entry.DATE.get() >= removed_date) break;
+    }
+  }
+  const std::int32_t position = record == 0 ? 0 : table_.find(record);
+  if (position > 0) {
+    c_.last_fetched = record;
+    c_.first = position;
+    show_page();
+  }
+}
 
 void CHECKBOOK(Tallywick& t, CheckbookLocals& c) { Checkbook(t, c).run(); }
 
