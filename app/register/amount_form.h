@@ -8,9 +8,8 @@
 #include <string_view>
 
 #include "app/register/entry_form.h"
-#include "app/shell/frame_texts.h"
 #include "app/shell/records.h"
-#include "runtime/screen/screen_builder.h"
+#include "app/shell/window.h"
 
 namespace tw::app {
 
@@ -37,9 +36,7 @@ struct AmountFormLocals {
   // Declares the window over t's REG record buffer.
   void build(Tallywick& t, const AmountFormLayout& layout);
   const AmountFormLayout* layout = nullptr;
-  std::optional<FrameTexts> frame;
-  Screen screen;
-  ElementId message;
+  std::optional<Window> window;
   FieldId first_position;
   FieldId date;
   FieldId amount;
