@@ -16,7 +16,7 @@ constexpr std::uint16_t kTextEntry = kFieldOvertype | kFieldDropLeadingBlanks;
 
 }  // namespace
 
-void AmountFormLocals::build(Tallywick& t, const AmountFormLayout& l) {
+AmountFormLocals::AmountFormLocals(Tallywick& t, const AmountFormLayout& l) {
   using namespace colour;
   layout = &l;
   window.emplace(WindowSpec{.height = l.height,

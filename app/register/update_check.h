@@ -15,7 +15,7 @@ class Tallywick;
 
 struct UpdateCheckLocals {
   // Declares the window over t's REG record buffer.
-  void build(Tallywick& t);
+  explicit UpdateCheckLocals(Tallywick& t);
   Window window{{.height = 16,
                  .width = 75,
                  .help_topic = "ENTER",

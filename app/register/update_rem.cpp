@@ -14,7 +14,7 @@ constexpr RequestTexts kMessages{"Record will be Added", "Record will be Changed
 
 }  // namespace
 
-void UpdateRemLocals::build(Tallywick& t) {
+UpdateRemLocals::UpdateRemLocals(Tallywick& t) {
   using namespace colour;
   ScreenBuilder b = window.builder();
   b.add_all({text_element(6, 4, "PAYEE:", kWindowText),

@@ -9,7 +9,7 @@ class Tallywick;
 
 struct UpdateRemLocals {
   // Declares the window over t's REM record buffer.
-  void build(Tallywick& t);
+  explicit UpdateRemLocals(Tallywick& t);
   Window window{{.height = 11,
                  .width = 80,
                  .row = 7,

@@ -145,7 +145,7 @@ void match_by_amount(const std::vector<StatementTransaction>& txns,
     if ((*matches)[i].kind == MatchKind::kStatementOnly && wanted(txns[i])) ts.push_back(i);
   }
   for (std::size_t e = 0; e < entries.size(); ++e) {
-    if (!(*taken)[e] && entries[e].date != 0 && usable(entries[e])) es.push_back(e);
+    if (!(*taken)[e] && entries[e].date() != 0 && usable(entries[e])) es.push_back(e);
   }
   // By amount; the transactions then in statement order, the entries by date and
   // register order.
@@ -153,7 +153,7 @@ void match_by_amount(const std::vector<StatementTransaction>& txns,
                    [&](std::size_t a, std::size_t b) { return txns[a].cents < txns[b].cents; });
   std::stable_sort(es.begin(), es.end(), [&](std::size_t a, std::size_t b) {
     const std::int64_t ca = entries[a].signed_cents(), cb = entries[b].signed_cents();
-    return ca != cb ? ca < cb : entries[a].date < entries[b].date;
+    return ca != cb ? ca < cb : entries[a].date() < entries[b].date();
   });
   std::vector<std::int32_t> txn_dates(ts.size());
   for (std::size_t k = 0; k < ts.size(); ++k) txn_dates[k] = txns[ts[k]].date;
@@ -167,7 +167,7 @@ void match_by_amount(const std::vector<StatementTransaction>& txns,
     while (ee < es.size() && entries[es[ee]].signed_cents() == cents) ++ee;
     if (ee > eb) {
       std::vector<std::int32_t> dates;
-      for (std::size_t k = eb; k < ee; ++k) dates.push_back(entries[es[k]].date);
+      for (std::size_t k = eb; k < ee; ++k) dates.push_back(entries[es[k]].date());
       WindowMatcher matcher(std::move(dates));
       std::vector<std::size_t> left;
       for (std::size_t k = tb; k < te; ++k) {
@@ -199,7 +199,7 @@ MatchResult match_statement(const Statement& statement, const std::vector<Regist
   std::vector<bool> taken(entries.size(), false);
   std::unordered_map<std::int32_t, std::size_t> by_check;
   for (std::size_t e = 0; e < entries.size(); ++e) {
-    if (entries[e].check_number != 0) by_check.emplace(entries[e].check_number, e);
+    if (entries[e].check_number() != 0) by_check.emplace(entries[e].check_number(), e);
   }
   // Checks by their number first.
   std::unordered_set<std::int32_t> seen_checks;
@@ -227,13 +227,13 @@ MatchResult match_statement(const Statement& statement, const std::vector<Regist
   // a check, the other entries to any transaction.
   match_by_amount(
       txns, entries, [](const StatementTransaction& t) { return !by_check_number(t); },
-      [](const RegisterEntry& e) { return e.type != 1; }, &taken, &result.matches);
+      [](const RegisterEntry& e) { return e.type() != app::kCheck; }, &taken, &result.matches);
   match_by_amount(
       txns, entries,
       [](const StatementTransaction& t) {
         return !by_check_number(t) && t.kind == BankKind::kCheck;
       },
-      [](const RegisterEntry& e) { return e.type == 1; }, &taken, &result.matches);
+      [](const RegisterEntry& e) { return e.type() == app::kCheck; }, &taken, &result.matches);
   // A mismatched entry stays outstanding: the bank booked another amount for it.
   std::vector<bool> matched(entries.size(), false);
   for (const StatementMatch& m : result.matches) {
