@@ -123,6 +123,8 @@ class Checkbook {
   void print_register() { t_.rt.call("PRINT_REG"); }
   void print_checks() { t_.rt.call("PRINT_FORMAT"); }
   void new_register() { leave_ = !select_book(); }
+  // Ctrl+F, F3, Shift+F3: the page moves to the entry found, the bar on it.
+  void find(FindRequest request);
 
  private:
   Tallywick& t_;
@@ -214,6 +216,9 @@ constexpr CheckbookKey kCheckbookKeys[] = {
      {23, 4, "Alt-H", 10, "to Remember Check"},
      kAlert,
      [](Checkbook& c) { c.remember(); }},
+    {ctrl_key('F'), {}, kAlert, [](Checkbook& c) { c.find(FindRequest::kWindow); }},
+    {kKeyF3, {}, kAlert, [](Checkbook& c) { c.find(FindRequest::kNext); }},
+    {kKeyShiftF3, {}, kAlert, [](Checkbook& c) { c.find(FindRequest::kPrevious); }},
 };
 
 // The alert keys of the table besides Ctrl+Esc and Ctrl+Enter, which every window has.
@@ -633,6 +638,16 @@ void Checkbook::toggle_mark() {
   table_.entry.MARK = mark;
   (void)table_.put();  // over the entry read_entry_under_bar fetched: cannot fail
   s_.show_text(entry_row(c_.bar_row.get()), 44, t_.REG.RECONCILE.view());
+}
+
+void Checkbook::find(FindRequest request) {
+  const std::int32_t found = find_in_register(t_, c_.find, table_, position_under_bar(), request);
+  if (found == 0) return;
+  // An entry off the page starts the page; show_page puts the bar on it.
+  (void)table_.get(found);
+  c_.last_fetched = table_.entry.RECORD_NO.get();
+  if (found < c_.first || found >= c_.first + kRows) c_.first = found;
+  show_page();
 }
 
 }  // namespace
