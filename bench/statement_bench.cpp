@@ -127,8 +127,8 @@ void equal_amounts(std::size_t n, Statement* s, std::vector<RegisterEntry>* entr
     s->transactions.push_back(t);
     RegisterEntry e;
     e.record.DATE = tw::day_number(2024, 1, 10) + static_cast<int>((i * 3) % 7);
-    e.record.ACTION_TYPE = static_cast<std::uint8_t>(tw::app::kWithdrawal);
-    e.record.CHECK_AMT = 20.00;
+    e.record.ACTION_TYPE = 3;
+    e.record.CHECK_AMT = 20.0;
     e.record.RECONCILE = "No";
     entries->push_back(e);
   }
@@ -141,7 +141,7 @@ void spread_amounts(std::size_t n, Statement* s, std::vector<RegisterEntry>* ent
   for (const StatementTransaction& t : s->transactions) {
     RegisterEntry e;
     e.record.DATE = t.date + 1;
-    e.record.ACTION_TYPE = static_cast<std::uint8_t>(tw::app::kWithdrawal);
+    e.record.ACTION_TYPE = 3;
     e.record.CHECK_AMT = static_cast<double>(-t.cents) / 100;
     e.record.RECONCILE = "No";
     entries->push_back(e);

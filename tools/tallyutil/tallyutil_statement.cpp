@@ -157,8 +157,8 @@ std::size_t utf8_prefix_bytes(std::string_view text, std::size_t chars) {
   return i;
 }
 
-// The entry a statement-only transaction is added as.
-// REG:TAX and REG:ACCOUNT stay blank; the texts are cut to their fields.
+// The entry a statement-only transaction is added as: REG:TAX and REG:ACCOUNT blank,
+// the texts cut to their fields.
 RegisterEntry entry_for(const StatementTransaction& t) {
   RegisterEntry e;
   RegRecord& r = e.record;
