@@ -16,14 +16,14 @@ constexpr std::uint16_t kTextEntry = kFieldOvertype | kFieldDropLeadingBlanks;
 
 }  // namespace
 
-AmountFormLocals::AmountFormLocals(Tallywick& t, const AmountFormLayout& l) {
+AmountFormLocals::AmountFormLocals(Tallywick& t, const AmountFormLayout& l)
+    : layout(&l),
+      window({.height = l.height,
+              .width = l.width,
+              .cross_rows = {9},
+              .message = MessageLine{.row = 3, .col = l.message_col}}) {
   using namespace colour;
-  layout = &l;
-  window.emplace(WindowSpec{.height = l.height,
-                            .width = l.width,
-                            .cross_rows = {9},
-                            .message = MessageLine{.row = 3, .col = l.message_col}});
-  ScreenBuilder b = window->builder();
+  ScreenBuilder b = window.builder();
   b.add_all({text_element(5, 4, "Date:", kWindowText),
              text_element(5, l.amount_label_col, l.amount_label, kWindowText),
              text_element(7, l.remark_label_col, "Remark:", kWindowText),
@@ -45,7 +45,7 @@ void run_amount_form(Tallywick& t, AmountFormLocals& f) {
   ScreenEngine& s = t.screen;
   const AmountFormLayout& l = *f.layout;
   const int request = t.g.REQUEST.get();
-  s.open_screen(f.window->screen);
+  s.open_screen(f.window.screen);
   s.set_cursor(std::nullopt, std::nullopt);
   t.g.MESSAGE = request_text(request, l.messages);
   if (request == kAddRequest) {
@@ -85,7 +85,7 @@ void run_amount_form(Tallywick& t, AmountFormLocals& f) {
     return Step::kNext;
   };
 
-  run_window(s, *f.window,
+  run_window(s, f.window,
              {.message = t.g.MESSAGE.ref(),
               .pause = f.first_position,
               .ctrl_enter = CtrlEnter::kEveryField,

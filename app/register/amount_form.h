@@ -4,7 +4,6 @@
 // payee text that names the type. Each of the three describes its window and texts
 // in an AmountFormLayout; the steps are the same.
 
-#include <optional>
 #include <string_view>
 
 #include "app/register/entry_form.h"
@@ -36,7 +35,7 @@ struct AmountFormLocals {
   // Declares the window over t's REG record buffer.
   AmountFormLocals(Tallywick& t, const AmountFormLayout& layout);
   const AmountFormLayout* layout = nullptr;
-  std::optional<Window> window;
+  Window window;
   FieldId first_position;
   FieldId date;
   FieldId amount;

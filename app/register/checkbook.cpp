@@ -54,10 +54,6 @@ bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::s
 
 void clear_reg(Tallywick& t) { t.REG = RegRecord{}; }
 
-}  // namespace
-
-namespace {
-
 class Checkbook {
  public:
   Checkbook(Tallywick& t, CheckbookLocals& c) : t_(t), s_(t.screen), c_(c), table_(c.table) {}
@@ -98,6 +94,8 @@ class Checkbook {
   // --- The keys ---------------------------------------------------------------------
   // Carries out the key's action from kCheckbookKeys; a key without one does nothing.
   void on_key(std::uint16_t key);
+  void change_entry(int request);
+  void add_entry(const char* form);
   // Alt+F: another register; false when none is chosen any more.
   bool select_book();
   static const char* form_for(int type);
@@ -111,10 +109,13 @@ class Checkbook {
   void first_page();
   void show_last_page();
   void take_fields();
-  // Enter (request 2) and Del (3): the entry under the bar through its form.
-  void change_entry(int request);
+  // Enter and Del: the entry under the bar through its form, to change or delete it.
+  void change_under_bar() { change_entry(2); }
+  void delete_entry() { change_entry(3); }
   void add_check();
-  void add_entry(const char* form);
+  void add_deposit() { add_entry("UPDATE_DEP"); }
+  void add_withdrawal() { add_entry("UPDATE_WITH"); }
+  void add_service_charge() { add_entry("UPDATE_SERV"); }
   void toggle_mark();
   void reconcile() { show_reconciliation(t_, c_.reconcile, table_); }
   void mark_group();
@@ -124,6 +125,9 @@ class Checkbook {
   void print_checks() { t_.rt.call("PRINT_FORMAT"); }
   void new_register() { leave_ = !select_book(); }
   // Ctrl+F, F3, Shift+F3: the page moves to the entry found, the bar on it.
+  void find_with_window() { find(FindRequest::kWindow); }
+  void find_next() { find(FindRequest::kNext); }
+  void find_previous() { find(FindRequest::kPrevious); }
   void find(FindRequest request);
 
  private:
@@ -149,76 +153,40 @@ struct CheckbookKey {
   std::uint16_t key;
   KeyLabel label;
   bool alert;
-  void (*action)(Checkbook&);
+  void (Checkbook::*action)();
 };
 
 constexpr bool kAlert = true, kListKey = false;
 constexpr CheckbookKey kCheckbookKeys[] = {
     {kKeyCtrlEsc, {}, kAlert, nullptr},  // leaves the screen
-    {kKeyCtrlEnter, {}, kAlert, [](Checkbook& c) { c.take_fields(); }},
+    {kKeyCtrlEnter, {}, kAlert, &Checkbook::take_fields},
     {kKeyEsc, {21, 12, "Esc", 17, "to Return"}, kListKey, nullptr},  // through the position
-    {kKeyUp, {19, 5, "\x18\x19"}, kListKey, [](Checkbook& c) { c.line_up(); }},
-    {kKeyDown, {}, kListKey, [](Checkbook& c) { c.line_down(); }},
-    {kKeyPgUp, {20, 4, "PgUp"}, kListKey, [](Checkbook& c) { c.page_up(); }},
-    {kKeyPgDn, {21, 4, "PgDn"}, kListKey, [](Checkbook& c) { c.page_down(); }},
-    {kKeyCtrlPgUp, {}, kListKey, [](Checkbook& c) { c.first_page(); }},
-    {kKeyCtrlPgDn, {}, kListKey, [](Checkbook& c) { c.show_last_page(); }},
-    {kKeyEnter,
-     {19, 11, "Enter", 17, "to Change"},
-     kListKey,
-     [](Checkbook& c) { c.change_entry(2); }},
-    {kKeyDel, {20, 12, "Del", 17, "to Delete"}, kListKey, [](Checkbook& c) { c.change_entry(3); }},
-    {alt_key('X'),
-     {19, 29, "Alt-X", 35, "to Clear"},
-     kAlert,
-     [](Checkbook& c) { c.clear_group(); }},
-    {alt_key('G'),
-     {20, 29, "Alt-G", 35, "to Mark Group"},
-     kAlert,
-     [](Checkbook& c) { c.mark_group(); }},
-    {alt_key('M'),
-     {21, 29, "Alt-M", 35, "to Mark Item"},
-     kAlert,
-     [](Checkbook& c) { c.toggle_mark(); }},
-    {alt_key('R'),
-     {22, 29, "Alt-R", 35, "to Reconcile"},
-     kAlert,
-     [](Checkbook& c) { c.reconcile(); }},
-    {alt_key('Q'),
-     {23, 29, "Alt-Q", 35, "to Print Checks"},
-     kAlert,
-     [](Checkbook& c) { c.print_checks(); }},
-    {alt_key('C'),
-     {19, 52, "Alt-C", 58, "to Add Check"},
-     kAlert,
-     [](Checkbook& c) { c.add_check(); }},
-    {alt_key('D'),
-     {20, 52, "Alt-D", 58, "to Add Deposit"},
-     kAlert,
-     [](Checkbook& c) { c.add_entry("UPDATE_DEP"); }},
-    {alt_key('W'),
-     {21, 52, "Alt-W", 58, "to Add Withdrawal"},
-     kAlert,
-     [](Checkbook& c) { c.add_entry("UPDATE_WITH"); }},
+    {kKeyUp, {19, 5, "\x18\x19"}, kListKey, &Checkbook::line_up},
+    {kKeyDown, {}, kListKey, &Checkbook::line_down},
+    {kKeyPgUp, {20, 4, "PgUp"}, kListKey, &Checkbook::page_up},
+    {kKeyPgDn, {21, 4, "PgDn"}, kListKey, &Checkbook::page_down},
+    {kKeyCtrlPgUp, {}, kListKey, &Checkbook::first_page},
+    {kKeyCtrlPgDn, {}, kListKey, &Checkbook::show_last_page},
+    {kKeyEnter, {19, 11, "Enter", 17, "to Change"}, kListKey, &Checkbook::change_under_bar},
+    {kKeyDel, {20, 12, "Del", 17, "to Delete"}, kListKey, &Checkbook::delete_entry},
+    {alt_key('X'), {19, 29, "Alt-X", 35, "to Clear"}, kAlert, &Checkbook::clear_group},
+    {alt_key('G'), {20, 29, "Alt-G", 35, "to Mark Group"}, kAlert, &Checkbook::mark_group},
+    {alt_key('M'), {21, 29, "Alt-M", 35, "to Mark Item"}, kAlert, &Checkbook::toggle_mark},
+    {alt_key('R'), {22, 29, "Alt-R", 35, "to Reconcile"}, kAlert, &Checkbook::reconcile},
+    {alt_key('Q'), {23, 29, "Alt-Q", 35, "to Print Checks"}, kAlert, &Checkbook::print_checks},
+    {alt_key('C'), {19, 52, "Alt-C", 58, "to Add Check"}, kAlert, &Checkbook::add_check},
+    {alt_key('D'), {20, 52, "Alt-D", 58, "to Add Deposit"}, kAlert, &Checkbook::add_deposit},
+    {alt_key('W'), {21, 52, "Alt-W", 58, "to Add Withdrawal"}, kAlert, &Checkbook::add_withdrawal},
     {alt_key('S'),
      {22, 52, "Alt-S", 58, "to Add Service Charge"},
      kAlert,
-     [](Checkbook& c) { c.add_entry("UPDATE_SERV"); }},
-    {alt_key('P'),
-     {23, 52, "Alt-P", 58, "to Print Register"},
-     kAlert,
-     [](Checkbook& c) { c.print_register(); }},
-    {alt_key('F'),
-     {22, 4, "Alt-F", 10, "for New Register"},
-     kAlert,
-     [](Checkbook& c) { c.new_register(); }},
-    {alt_key('H'),
-     {23, 4, "Alt-H", 10, "to Remember Check"},
-     kAlert,
-     [](Checkbook& c) { c.remember(); }},
-    {ctrl_key('F'), {}, kAlert, [](Checkbook& c) { c.find(FindRequest::kWindow); }},
-    {kKeyF3, {}, kAlert, [](Checkbook& c) { c.find(FindRequest::kNext); }},
-    {kKeyShiftF3, {}, kAlert, [](Checkbook& c) { c.find(FindRequest::kPrevious); }},
+     &Checkbook::add_service_charge},
+    {alt_key('P'), {23, 52, "Alt-P", 58, "to Print Register"}, kAlert, &Checkbook::print_register},
+    {alt_key('F'), {22, 4, "Alt-F", 10, "for New Register"}, kAlert, &Checkbook::new_register},
+    {alt_key('H'), {23, 4, "Alt-H", 10, "to Remember Check"}, kAlert, &Checkbook::remember},
+    {ctrl_key('F'), {}, kAlert, &Checkbook::find_with_window},
+    {kKeyF3, {}, kAlert, &Checkbook::find_next},
+    {kKeyShiftF3, {}, kAlert, &Checkbook::find_previous},
 };
 
 // The alert keys of the table besides Ctrl+Esc and Ctrl+Enter, which every window has.
@@ -494,7 +462,7 @@ const char* Checkbook::form_for(int type) {
 
 void Checkbook::on_key(std::uint16_t key) {
   for (const CheckbookKey& k : kCheckbookKeys) {
-    if (k.key == key && k.action) return k.action(*this);
+    if (k.key == key && k.action) return (this->*k.action)();
   }
 }
 

@@ -6,7 +6,8 @@
 // builder() and runs the window with run_window (app/shell/window_loop.h):
 //
 //   inline const WindowSpec kFind{.height = 8, .width = 40, .help_topic = "FIND",
-//                                 .title = {"Find", 18}, .message = {{4, 5, 30}}};
+//                                 .title = {"Find", 18},
+//                                 .message = MessageLine{.row = 4, .col = 5}};
 //   struct FindLocals {
 //     FindLocals() { ScreenBuilder b = window.builder(); text = b.field(...); }
 //     Window window{kFind};

@@ -6,12 +6,12 @@
 // less than"). The procedure gives only its choices: what a completed field or a key
 // does.
 //
-//   run_window(t.screen, window, {.message = t.g.MESSAGE.ref(),
-//                                 .accepted = clear_message(t.g.MESSAGE),
-//                                 .pause = locals.pause,
-//                                 .target = locals.menu,
-//                                 .on_field = [&](int, std::uint16_t) { ...; return Step::kLeave;
-//                                 }});
+//   run_window(t.screen, m.window,
+//              {.message = t.g.MESSAGE.ref(),
+//               .accepted = clear_message(t.g.MESSAGE),
+//               .pause = m.pause,
+//               .target = m.menu,
+//               .on_field = [&](int, std::uint16_t) { return act_on(s.last_choice()); }});
 
 #include <cstdint>
 #include <functional>
