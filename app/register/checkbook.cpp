@@ -127,6 +127,11 @@ class Checkbook {
   void print_register() { t_.rt.call("PRINT_REG"); }
   void print_checks() { t_.rt.call("PRINT_FORMAT"); }
   void new_register() { leave_ = !select_book(); }
+  // Ctrl+F, F3, Shift+F3: the page moves to the entry found, the bar on it.
+  void find_with_window() { find(FindRequest::kWindow); }
+  void find_next() { find(FindRequest::kNext); }
+  void find_previous() { find(FindRequest::kPrevious); }
+  void find(FindRequest request);
   // Ctrl+Z: the Undo last change window; Enter there reverts the newest change.
   void undo_last_change();
 
@@ -184,6 +189,9 @@ constexpr CheckbookKey kCheckbookKeys[] = {
     {alt_key('P'), {23, 52, "Alt-P", 58, "to Print Register"}, kAlert, &Checkbook::print_register},
     {alt_key('F'), {22, 4, "Alt-F", 10, "for New Register"}, kAlert, &Checkbook::new_register},
     {alt_key('H'), {23, 4, "Alt-H", 10, "to Remember Check"}, kAlert, &Checkbook::remember},
+    {ctrl_key('F'), {}, kAlert, &Checkbook::find_with_window},
+    {kKeyF3, {}, kAlert, &Checkbook::find_next},
+    {kKeyShiftF3, {}, kAlert, &Checkbook::find_previous},
     {ctrl_key('Z'), {}, kAlert, &Checkbook::undo_last_change},
 };
 
@@ -615,6 +623,16 @@ void Checkbook::toggle_mark() {
   table_.entry.MARK = mark;
   (void)table_.put();  // over the entry read_entry_under_bar fetched: cannot fail
   s_.show_text(entry_row(c_.bar_row.get()), 44, t_.REG.RECONCILE.view());
+}
+
+void Checkbook::find(FindRequest request) {
+  const std::int32_t found = find_in_register(t_, c_.find, table_, position_under_bar(), request);
+  if (found == 0) return;
+  // An entry off the page starts the page; show_page puts the bar on it.
+  (void)table_.get(found);
+  c_.last_fetched = table_.entry.RECORD_NO.get();
+  if (found < c_.first || found >= c_.first + kRows) c_.first = found;
+  show_page();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "app/register/find_window.h"
 #include "app/register/reconcile_window.h"
 #include "app/register/register_table.h"
 #include "app/shell/frame_texts.h"
@@ -30,6 +31,7 @@ struct CheckbookLocals {
 
   RegisterTable table;
   ReconcileWindow reconcile;
+  FindWindow find;
   RegisterHistoryLocals* history = nullptr;  // the journal, backups and Undo window
 
   // Browse state.

@@ -29,9 +29,10 @@ void add_register_procedures(Tallywick& t) {
   add_procedure(t, "REMEMBER", [&t, &remember] { REMEMBER(t, remember); });
   add_procedure(t, "UPDATE_REM", [&t, &update_rem] { UPDATE_REM(t, update_rem); });
   declare_screens(
-      t, {&checkbook.screen, &checkbook.reconcile.window.screen, &update_check.window.screen,
-          &update_dep.window.screen, &update_with.window.screen, &update_serv.window.screen,
-          &remember.window.screen, &update_rem.window.screen, &history.window.screen});
+      t, {&checkbook.screen, &checkbook.reconcile.window.screen, &checkbook.find.window.screen,
+          &update_check.window.screen, &update_dep.window.screen, &update_with.window.screen,
+          &update_serv.window.screen, &remember.window.screen, &update_rem.window.screen,
+          &history.window.screen});
 }
 
 }  // namespace tw::app

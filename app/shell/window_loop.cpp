@@ -1,5 +1,7 @@
 #include "app/shell/window_loop.h"
 
+#include <algorithm>
+
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 
@@ -21,6 +23,21 @@ bool range_fields_taken(ScreenEngine& s, const RangeFields& r, int field) {
 }
 
 bool is_pause(const WindowLoop& loop, int field) { return loop.pause && field == *loop.pause; }
+
+// Ctrl+Esc, Ctrl+Enter and the loop's alert keys, each run of consecutive key codes as
+// one range: the engine keeps 16 ranges only, and a screen of many keys (the register
+// screen's Alt letters) would lose the last ones if each took a range of its own.
+void set_window_alert_keys(ScreenEngine& s, const WindowLoop& loop) {
+  std::vector<std::uint16_t> keys = {kKeyCtrlEsc, kKeyCtrlEnter};
+  keys.insert(keys.end(), loop.alert_keys.begin(), loop.alert_keys.end());
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  s.set_alert_keys();
+  for (std::size_t first = 0, last = 0; first < keys.size(); first = ++last) {
+    while (last + 1 < keys.size() && keys[last + 1] == keys[last] + 1) ++last;
+    s.set_alert_keys(keys[first], keys[last]);
+  }
+}
 
 // A form's round: the completed field's step and, after Ctrl+Enter, the steps of the
 // fields after it; Esc on the pause field leaves. True when the window is left.
@@ -57,8 +74,7 @@ bool window_round(ScreenEngine& s, const WindowLoop& loop, int field, std::uint1
 
 void run_loop(ScreenEngine& s, const Window* window, const WindowLoop& loop) {
   for (;;) {
-    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
-    for (std::uint16_t key : loop.alert_keys) s.set_alert_keys(key);
+    set_window_alert_keys(s, loop);
     if (loop.before_accept && !loop.before_accept()) return;
     if (window && loop.message.data) show_message(s, *window, loop.message);
     const int field = s.accept_field();
