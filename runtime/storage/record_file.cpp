@@ -212,9 +212,12 @@ void RecordFile::begin_statement() {
 
 void RecordFile::reread_files() {
   if (!is_open()) return;
+  data_.paged().forget_clean();
   data_.reload_header();
   for (auto& k : keys_) {
-    if (k && k->is_open()) k->reload();
+    if (!k || !k->is_open()) continue;
+    k->paged().forget_clean();
+    k->reload();
   }
 }
 

@@ -8,6 +8,12 @@
 #include "runtime/storage/transaction_log_format.h"
 
 namespace tw {
+namespace {
+
+// The disk space a growing file is given ahead of its writes.
+constexpr std::uint64_t kReserveStep = 64 * 1024;
+
+}  // namespace
 
 void Transaction::set_identity(std::string program, std::uint32_t pid) {
   program_ = std::move(program);
@@ -222,12 +228,18 @@ void Transaction::commit(const std::vector<LoggedFile>& files) {
   };
   // The space the files grow by is taken first, so that writing them in place after
   // the commit cannot find the disk full.
+  // Space is taken ahead in steps, so that a run of ADDs asks once per step.
   for (const LoggedFile& f : files) {
+    PagedFile& file = *f.file;
+    if (file.size() <= file.disk_size() || file.size() <= file.reserved()) continue;
+    const std::uint64_t want = file.size() + kReserveStep - file.size() % kReserveStep;
     bool full = false;
-    if (f.file->size() > f.file->disk_size() &&
-        drives_.reserve(f.file->handle(), f.file->size(), &full) == 0 && full) {
-      disk_full();
+    if (drives_.reserve(file.handle(), want, &full) == 0 && !full) {
+      file.set_reserved(want);
+      continue;
     }
+    // No room for the step: the change itself must still fit.
+    if (drives_.reserve(file.handle(), file.size(), &full) == 0 && full) disk_full();
   }
   std::vector<std::uint8_t> attachment;
   if (observer_ != nullptr) attachment = observer_->attachment(label_, changes_);
