@@ -245,7 +245,10 @@ void Transaction::commit(const std::vector<LoggedFile>& files) {
   if (observer_ != nullptr) attachment = observer_->attachment(label_, changes_);
   bool full = false;
   if (!log_.is_open()) {
-    const int err = log_.create(log_path_, generation_, &full);
+    // A log that lives from open to close is made at its full length once; one that
+    // lives for a single change (shared writing) is not.
+    const int err =
+        log_.create(log_path_, generation_, &full, shared_ ? 0 : logfmt::kLogPreallocate);
     if (full) disk_full();
     if (err != 0) {
       drop(files);

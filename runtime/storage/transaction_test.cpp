@@ -15,6 +15,7 @@
 #include "runtime/storage/record_file_testing.h"
 #include "runtime/storage/test_declarations.h"
 #include "runtime/storage/transaction_log.h"
+#include "runtime/storage/transaction_log_format.h"
 
 namespace tw {
 namespace {
@@ -217,7 +218,14 @@ TEST(TransactionLog, ScanFindsACutRecordAndADamagedHeader) {
   x.f.get(1);
   x.f.delete_();
   std::vector<std::uint8_t> log = x.run.read_host("HOME.LOG");
+  LogScan whole;
+  ASSERT_EQ(scan_log(x.run.platform.drives(), "C:\\HOME.LOG", &whole), 0);
   x.f.close();
+  ASSERT_FALSE(whole.interrupted);
+  // The records end with a terminator in room kept for more; the cases below cut the
+  // file right after the last record.
+  EXPECT_EQ(log.size(), logfmt::kLogPreallocate);
+  log.resize(whole.sound_end);
   ASSERT_GT(log.size(), 64u);
   struct Case {
     const char* label;
