@@ -53,7 +53,7 @@ Step add_file(Tallywick& t, UpdateRegLocals& u) {
   t.reg_file.close();
   t.CHK.FILE_NAME = register_path(t.g.REGISTER_PATH.view(), t.g.REGISTER_NAME.view());
   t.reg_file.open();
-  if (rt.error_code() == err::kNone) {
+  if (!failed(rt)) {
     u.opened_added_file = true;
     t.g.MESSAGE = "File already exists";
     return Step::kAccept;
@@ -66,7 +66,7 @@ Step add_file(Tallywick& t, UpdateRegLocals& u) {
   // CREATE makes the data file and both key files as one change (the data file is
   // put in place last): a crash leaves no register or the whole empty one.
   t.reg_file.create();
-  if (rt.error_code() != err::kNone) {
+  if (failed(rt)) {
     // The disk refused the file: nothing was added.
     t.g.MESSAGE = rt.error_message();
     t.screen.select_field(u.name_field);
@@ -82,7 +82,7 @@ Step delete_file(Tallywick& t) {
   t.reg_file.close();
   t.CHK.FILE_NAME = register_path(t.g.REGISTER_PATH.view(), t.g.REGISTER_NAME.view());
   t.reg_file.remove();
-  if (t.rt.error_code() != err::kNone) {
+  if (failed(t.rt)) {
     t.g.MESSAGE = t.rt.error_message();
     return Step::kAccept;
   }

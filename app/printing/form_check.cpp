@@ -124,7 +124,7 @@ void write_layout_and_compiled_form(Tallywick& t) {
   compile_layout(t.FOR, [&t](int number) -> const NamRecord* {
     t.NAM.FIELD_NBR = number;
     t.nam_file.get_by_key(kNamFieldKey);
-    if (t.rt.error_code() != err::kNone) {
+    if (failed(t.rt)) {
       t.NAM = NamRecord{};
       return nullptr;
     }

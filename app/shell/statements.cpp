@@ -14,7 +14,7 @@ std::string register_open_message(Runtime& rt) {
 }
 
 bool stop_on_error(Runtime& rt) {
-  if (rt.error_code() == err::kNone) return false;
+  if (!failed(rt)) return false;
   rt.program_stop(rt.error_message());
   return true;
 }

@@ -145,10 +145,12 @@ Status RecordFile::open_file(bool with_keys, OpenMode mode) {
                          : txn_.open_for_reading(full, path_of);
       !t) {
     txn_.close({});
+    txn_.release();
     return t;
   }
   if (Status s = data_.open(full, decl_, mode); !s) {
     txn_.close({});
+    txn_.release();
     return s;
   }
   if (with_keys) {
@@ -163,12 +165,15 @@ Status RecordFile::open_file(bool with_keys, OpenMode mode) {
       // An index has no file until it is built; that is not a failure.
       if (!s && kd.is_index() && s.code() == err::kKeyFileMustBeRebuilt) continue;
       if (!s) {
+        // The open's own error is the one to report: nothing was written through the
+        // files opened so far, so how their close goes does not matter.
         for (auto& other : keys_) {
-          if (other) other->close();
+          if (other) (void)other->close();
           other.reset();
         }
-        data_.close();
+        (void)data_.close();
         txn_.close({});
+        txn_.release();
         return s;
       }
       keys_[k] = std::move(key);
@@ -243,7 +248,7 @@ void RecordFile::roll_back_transaction() {
     if (!k || !k->is_open()) continue;
     // A key file a rolled-back build made (it was missing) has nothing to read.
     if (k->paged().size() < keyfmt::kNewFileSize) {
-      k->close();
+      (void)k->close();  // nothing of it is kept
       k.reset();
       continue;
     }
@@ -254,6 +259,11 @@ void RecordFile::roll_back_transaction() {
 
 Status RecordFile::close_file() {
   if (txn_.is_open()) txn_.close(logged_files());
+  // The locks go last, once the files are closed.
+  struct ReleaseLocks {
+    Transaction& txn;
+    ~ReleaseLocks() { txn.release(); }
+  } release{txn_};
   Status result = data_.close();
   for (auto& k : keys_) {
     if (k) {
@@ -290,7 +300,11 @@ void RecordFile::create() {
     rt_.set_error(err::kNoCreateAttribute);
     return;
   }
-  if (is_open()) close_file();
+  if (is_open()) {
+    // The file open until now is closed as CLOSE closes it: a write that fails only at
+    // the close stops the program instead of passing unseen.
+    if (Status c = close_file(); !c) stop(c.code(), "ERROR IN CLOSE");
+  }
   if (storage_.path_in_use(full, this)) {
     rt_.set_error(err::kFileAlreadyOpen);
     return;
@@ -838,7 +852,8 @@ std::uint32_t RecordFile::records(std::size_t k) {
     Status s = open_file(true);
     if (!s) {
       std::string full;
-      make_full_file_name(rt_.drives(), decl_.name.current(), &full);
+      // Only names the file in the stop text: a name that cannot be made leaves it empty.
+      (void)make_full_file_name(rt_.drives(), decl_.name.current(), &full);
       stop(s.code(), full);
     }
   }

@@ -299,9 +299,10 @@ void Transaction::close(const std::vector<LoggedFile>& files) {
     if (log_.reset() == 0) ++counts_.syncs;
     log_.close(/*remove=*/true);
   }
-  lock_.release();
   writing_ = false;
   holding_ = false;
 }
+
+void Transaction::release() { lock_.release(); }
 
 }  // namespace tw
