@@ -67,7 +67,7 @@ run_case() {
   echo "$name: $kills kill points, each left before or after"
 }
 
-run_case "statement --apply --add-unmatched" "$util" statement HOME.REG "$work/statement.qif" --apply --add-unmatched
+run_case "statement --apply --add-unmatched" "$util" statement HOME.REG "$work/statement.qif" --apply --add-unmatched --date-order mdy
 run_case import "$util" import HOME.REG "$work/more.csv"
 run_case pack "$util" pack HOME.REG
 echo "all kill points passed"
