@@ -211,7 +211,7 @@ Status KeyFile::open_for_build(const std::string& full_path, const KeyDeclaratio
   path_ = full_path;
   handle_ = handle;
   if (int e = file_.attach(handle_); e != 0) {
-    close();
+    (void)close();  // the open failed: nothing was written
     return Status::error(static_cast<std::uint16_t>(e));
   }
   header_ = KeyFileHeader::for_key(key);

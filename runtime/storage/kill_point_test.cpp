@@ -223,6 +223,21 @@ TEST(KillPoint, ClearingInTheMiddle) {
                 [](RecordFile& f) { clearing(f, 80020, 80050); }});
 }
 
+// A layout save: the same record written twice in one transaction (the layout, then
+// its compiled form).
+TEST(KillPoint, TwoPutsOfOneRecordAsOneChange) {
+  run_scenario({"layout save", [](RecordFile& f) { add_entries(f, 5, 100, 80000); },
+                [](RecordFile& f) {
+                  f.begin_transaction("layout save");
+                  f.get(2);
+                  std::copy_n("Layout", 6, f.record());
+                  f.put();
+                  std::copy_n("Compiled", 8, f.record() + 60);
+                  f.put();
+                  f.commit_transaction();
+                }});
+}
+
 TEST(KillPoint, Pack) {
   run_scenario({"PACK",
                 [](RecordFile& f) {

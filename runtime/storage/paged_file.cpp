@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace tw {
 
 int PagedFile::attach(DosHandle handle) {
   handle_ = handle;
   pages_.clear();
+  clean_.clear();
+  reserved_ = 0;
   std::uint32_t end = 0;
   if (int err = drives_.seek(handle_, 0, SeekFrom::kEnd, &end); err != 0) return err;
   disk_size_ = size_ = cut_to_ = end;
@@ -17,6 +20,8 @@ int PagedFile::attach(DosHandle handle) {
 void PagedFile::detach() {
   handle_ = -1;
   pages_.clear();
+  clean_.clear();
+  reserved_ = 0;
   disk_size_ = size_ = cut_to_ = 0;
 }
 
@@ -80,11 +85,14 @@ PagedFile::Page* PagedFile::page_for_write(std::uint64_t number, int* err) {
   if (it != pages_.end()) return &it->second;
   Page page;
   const std::uint64_t start = number * kPageSize;
-  if (start < size_) {
+  if (auto clean = clean_.find(number); clean != clean_.end() && start + kPageSize <= cut_to_) {
+    page.bytes = clean->second;
+  } else if (start < size_) {
     const std::size_t n =
         static_cast<std::size_t>(std::min<std::uint64_t>(kPageSize, size_ - start));
     if ((*err = read_disk(start, page.bytes.data(), n)) != 0) return nullptr;
   }
+  page.original = page.bytes;
   return &pages_.emplace(number, page).first->second;
 }
 
@@ -92,6 +100,7 @@ int PagedFile::write(std::uint64_t offset, const void* bytes, std::size_t size, 
   *disk_full = false;
   const auto* p = static_cast<const std::uint8_t*>(bytes);
   if (!hold_) {
+    forget_clean_from(offset / kPageSize);
     const int err = write_disk(offset, p, size, disk_full);
     if (err == 0 && !*disk_full) {
       disk_size_ = size_ = cut_to_ = std::max(size_, offset + size);
@@ -116,7 +125,12 @@ int PagedFile::write(std::uint64_t offset, const void* bytes, std::size_t size, 
   return 0;
 }
 
+void PagedFile::forget_clean_from(std::uint64_t number) {
+  clean_.erase(clean_.lower_bound(number), clean_.end());
+}
+
 int PagedFile::truncate(std::uint64_t size) {
+  forget_clean_from(size / kPageSize);
   if (!hold_) {
     if (int err = drives_.truncate(handle_, static_cast<std::uint32_t>(size)); err != 0) return err;
     disk_size_ = size_ = cut_to_ = size;
@@ -142,12 +156,21 @@ int PagedFile::truncate(std::uint64_t size) {
   return 0;
 }
 
+void PagedFile::changed_range(const Page& page, std::size_t* begin, std::size_t* end) {
+  std::size_t b = page.begin, e = std::max<std::size_t>(page.begin, page.end);
+  while (b < e && page.bytes[b] == page.original[b]) ++b;
+  while (e > b && page.bytes[e - 1] == page.original[e - 1]) --e;
+  *begin = b;
+  *end = e;
+}
+
 void PagedFile::for_each_change(
     const std::function<void(std::uint64_t, const std::uint8_t*, std::size_t)>& fn) const {
   for (const auto& [number, page] : pages_) {
-    if (page.end <= page.begin) continue;
-    fn(number * kPageSize + page.begin, page.bytes.data() + page.begin,
-       static_cast<std::size_t>(page.end - page.begin));
+    std::size_t b = 0, e = 0;
+    changed_range(page, &b, &e);
+    if (e <= b) continue;
+    fn(number * kPageSize + b, page.bytes.data() + b, e - b);
   }
 }
 
@@ -168,17 +191,43 @@ int PagedFile::apply(bool* disk_full) {
   *disk_full = false;
   int result = 0;
   if (cut_to_ < disk_size_) result = drives_.truncate(handle_, static_cast<std::uint32_t>(cut_to_));
+  // Runs of changed bytes that follow one another go to the file in one write.
+  std::uint64_t run_start = 0;
+  std::vector<std::uint8_t> run;
+  auto flush = [&] {
+    if (!run.empty() && result == 0 && !*disk_full) {
+      result = write_disk(run_start, run.data(), run.size(), disk_full);
+    }
+    run.clear();
+  };
   for (const auto& [number, page] : pages_) {
-    if (result != 0 || *disk_full) break;
-    if (page.end <= page.begin) continue;
-    result = write_disk(number * kPageSize + page.begin, page.bytes.data() + page.begin,
-                        static_cast<std::size_t>(page.end - page.begin), disk_full);
+    std::size_t b = 0, e = 0;
+    changed_range(page, &b, &e);
+    if (e <= b) continue;
+    const std::uint64_t at = number * kPageSize + b;
+    if (!run.empty() && run_start + run.size() != at) flush();
+    if (run.empty()) run_start = at;
+    run.insert(run.end(), page.bytes.begin() + static_cast<std::ptrdiff_t>(b),
+               page.bytes.begin() + static_cast<std::ptrdiff_t>(e));
   }
+  flush();
   if (result == 0 && !*disk_full) {
     std::uint32_t end = 0;
     result = drives_.seek(handle_, 0, SeekFrom::kEnd, &end);
     if (result == 0 && end != size_)
       result = drives_.truncate(handle_, static_cast<std::uint32_t>(size_));
+  }
+  // The pages as now on disk are kept for the next change (a failed apply keeps none:
+  // the log completes the change at the next open).
+  if (result == 0 && !*disk_full) {
+    if (clean_.size() + pages_.size() > kCleanPages) clean_.clear();
+    if (pages_.size() <= kCleanPages) {
+      for (const auto& [number, page] : pages_) {
+        if (number * kPageSize + kPageSize <= size_) clean_[number] = page.bytes;
+      }
+    }
+  } else {
+    clean_.clear();
   }
   pages_.clear();
   disk_size_ = cut_to_ = size_;

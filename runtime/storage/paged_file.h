@@ -63,7 +63,8 @@ class PagedFile {
     return !pages_.empty() || size_ != disk_size_ || cut_to_ < disk_size_;
   }
   // What apply() will do, in order, for the log: the length to cut to first (when below
-  // the disk length), then each pending page's changed bytes, then the final length.
+  // the disk length), then each pending page's changed bytes (those that differ from
+  // the page as it was), then the final length.
   // The first cut: disk_size() when there is none.
   std::uint64_t first_cut() const { return cut_to_; }
   void for_each_change(const std::function<void(std::uint64_t offset, const std::uint8_t* bytes,
@@ -75,19 +76,29 @@ class PagedFile {
   int apply(bool* disk_full);
   // Drops every pending change.
   void discard();
+  // Forgets the copies of pages kept from earlier commits (another program may have
+  // changed the file).
+  void forget_clean() { clean_.clear(); }
+  // The length up to which disk space was reserved for the file (reserve_to sets it).
+  std::uint64_t reserved() const { return reserved_; }
+  void set_reserved(std::uint64_t size) { reserved_ = size; }
 
  private:
   struct Page {
     std::array<std::uint8_t, kPageSize> bytes{};
-    std::uint16_t begin = kPageSize;  // the changed bytes: [begin, end)
+    std::array<std::uint8_t, kPageSize> original{};  // as on disk (zeros beyond its end)
+    std::uint16_t begin = kPageSize;                 // the bytes written: [begin, end)
     std::uint16_t end = 0;
   };
+  // The bytes of a page that differ from its original: [*begin, *end), empty when none.
+  static void changed_range(const Page& page, std::size_t* begin, std::size_t* end);
   // Reads file bytes (not pending ones) at offset; bytes at or beyond the shortest
   // length of the transaction read as zeros. Returns 0 or the DOS error.
   int read_disk(std::uint64_t offset, std::uint8_t* out, std::size_t size);
   int write_disk(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size,
                  bool* disk_full);
   Page* page_for_write(std::uint64_t number, int* err);
+  void forget_clean_from(std::uint64_t number);
 
   Drives& drives_;
   DosHandle handle_ = -1;
@@ -96,6 +107,11 @@ class PagedFile {
   std::uint64_t size_ = 0;               // the file's length in the transaction
   std::uint64_t cut_to_ = 0;             // the shortest length in the transaction (<= disk_size_)
   std::map<std::uint64_t, Page> pages_;  // by page number
+  // Copies of pages as the last commits left them on disk, so that the next change of
+  // a page (a header, a last slot, a leaf) need not read it again; at most kCleanPages.
+  static constexpr std::size_t kCleanPages = 256;
+  std::map<std::uint64_t, std::array<std::uint8_t, kPageSize>> clean_;
+  std::uint64_t reserved_ = 0;  // disk space taken for the file to grow into
 };
 
 }  // namespace tw

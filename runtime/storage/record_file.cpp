@@ -145,10 +145,12 @@ Status RecordFile::open_file(bool with_keys, OpenMode mode) {
                          : txn_.open_for_reading(full, path_of);
       !t) {
     txn_.close({});
+    txn_.release();
     return t;
   }
   if (Status s = data_.open(full, decl_, mode); !s) {
     txn_.close({});
+    txn_.release();
     return s;
   }
   if (with_keys) {
@@ -171,6 +173,7 @@ Status RecordFile::open_file(bool with_keys, OpenMode mode) {
         }
         (void)data_.close();
         txn_.close({});
+        txn_.release();
         return s;
       }
       keys_[k] = std::move(key);
@@ -214,9 +217,12 @@ void RecordFile::begin_statement() {
 
 void RecordFile::reread_files() {
   if (!is_open()) return;
+  data_.paged().forget_clean();
   data_.reload_header();
   for (auto& k : keys_) {
-    if (k && k->is_open()) k->reload();
+    if (!k || !k->is_open()) continue;
+    k->paged().forget_clean();
+    k->reload();
   }
 }
 
@@ -242,7 +248,7 @@ void RecordFile::roll_back_transaction() {
     if (!k || !k->is_open()) continue;
     // A key file a rolled-back build made (it was missing) has nothing to read.
     if (k->paged().size() < keyfmt::kNewFileSize) {
-      k->close();
+      (void)k->close();  // nothing of it is kept
       k.reset();
       continue;
     }
@@ -253,6 +259,11 @@ void RecordFile::roll_back_transaction() {
 
 Status RecordFile::close_file() {
   if (txn_.is_open()) txn_.close(logged_files());
+  // The locks go last, once the files are closed.
+  struct ReleaseLocks {
+    Transaction& txn;
+    ~ReleaseLocks() { txn.release(); }
+  } release{txn_};
   Status result = data_.close();
   for (auto& k : keys_) {
     if (k) {

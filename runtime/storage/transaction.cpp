@@ -8,6 +8,12 @@
 #include "runtime/storage/transaction_log_format.h"
 
 namespace tw {
+namespace {
+
+// The disk space a growing file is given ahead of its writes.
+constexpr std::uint64_t kReserveStep = 64 * 1024;
+
+}  // namespace
 
 void Transaction::set_identity(std::string program, std::uint32_t pid) {
   program_ = std::move(program);
@@ -226,18 +232,27 @@ void Transaction::commit(const std::vector<LoggedFile>& files) {
   };
   // The space the files grow by is taken first, so that writing them in place after
   // the commit cannot find the disk full.
+  // Space is taken ahead in steps, so that a run of ADDs asks once per step.
   for (const LoggedFile& f : files) {
+    PagedFile& file = *f.file;
+    if (file.size() <= file.disk_size() || file.size() <= file.reserved()) continue;
+    const std::uint64_t want = file.size() + kReserveStep - file.size() % kReserveStep;
     bool full = false;
-    if (f.file->size() > f.file->disk_size() &&
-        drives_.reserve(f.file->handle(), f.file->size(), &full) == 0 && full) {
-      disk_full();
+    if (drives_.reserve(file.handle(), want, &full) == 0 && !full) {
+      file.set_reserved(want);
+      continue;
     }
+    // No room for the step: the change itself must still fit.
+    if (drives_.reserve(file.handle(), file.size(), &full) == 0 && full) disk_full();
   }
   std::vector<std::uint8_t> attachment;
   if (observer_ != nullptr) attachment = observer_->attachment(label_, changes_);
   bool full = false;
   if (!log_.is_open()) {
-    const int err = log_.create(log_path_, generation_, &full);
+    // A log that lives from open to close is made at its full length once; one that
+    // lives for a single change (shared writing) is not.
+    const int err =
+        log_.create(log_path_, generation_, &full, shared_ ? 0 : logfmt::kLogPreallocate);
     if (full) disk_full();
     if (err != 0) {
       drop(files);
@@ -288,9 +303,10 @@ void Transaction::close(const std::vector<LoggedFile>& files) {
     if (log_.reset() == 0) ++counts_.syncs;
     log_.close(/*remove=*/true);
   }
-  lock_.release();
   writing_ = false;
   holding_ = false;
 }
+
+void Transaction::release() { lock_.release(); }
 
 }  // namespace tw

@@ -23,7 +23,7 @@
 // set that is only read never gets one. open_for_reading waits while a writer writes
 // in place, and recovers when a log is left with no writer (on a drive that cannot be
 // written it reports instead). close() drops anything pending, syncs the files, and
-// empties and deletes the log.
+// empties and deletes the log; release() then lets the locks go.
 //
 // Shared writing (set_shared_writer): for the program's small files that more than one
 // program keeps open (the current-register file, the layouts, the remembered checks),
@@ -77,6 +77,8 @@ class Transaction {
   // After the files are closed (or failed to open): see above. files are the set's
   // files still attached, to be synced when the log holds changes.
   void close(const std::vector<LoggedFile>& files);
+  // Then, once the files' own handles are closed, lets the locks go.
+  void release();
   bool is_open() const { return lock_.attached(); }
   bool writing() const { return writing_; }
 

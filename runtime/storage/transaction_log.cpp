@@ -49,8 +49,9 @@ void scan_records(const std::vector<std::uint8_t>& log, LogScan* out) {
     out->problem = std::move(problem);
   };
   while (at < log.size()) {
-    if (log.size() - at < logfmt::kRecordHeadSize) return fail("a record cut short");
     const std::uint8_t* r = log.data() + at;
+    if (r[logfmt::kRecKind] == 0) break;  // the terminator
+    if (log.size() - at < logfmt::kRecordHeadSize) return fail("a record cut short");
     const std::uint32_t length = le::get32(r + logfmt::kRecLength);
     if (length > log.size() - at - logfmt::kRecordHeadSize) return fail("a record cut short");
     std::uint32_t crc = crc32(r, logfmt::kRecCheck);
@@ -140,21 +141,24 @@ TransactionLog::~TransactionLog() {
   if (handle_ >= 0) drives_.close(handle_);
 }
 
-int TransactionLog::write_header() {
+int TransactionLog::write_header(std::uint64_t length) {
+  // The header, the terminator, and zeros up to length: the space the records are
+  // written into again and again, so that a commit's sync need not change the file's
+  // length. What lies beyond the terminator (records of an earlier generation) is
+  // never read.
   std::vector<std::uint8_t> h = encode_header(generation_);
+  h.resize(std::max<std::size_t>(logfmt::kLogHeaderSize + logfmt::kRecordHeadSize, length), 0);
   std::size_t done = 0;
   if (int err = drives_.seek(handle_, 0, SeekFrom::kStart, nullptr); err != 0) return err;
   if (int err = drives_.write(handle_, h.data(), h.size(), &done); err != 0) return err;
   if (done != h.size()) return -1;
-  if (int err = drives_.truncate(handle_, static_cast<std::uint32_t>(h.size())); err != 0)
-    return err;
-  end_ = h.size();
+  end_ = logfmt::kLogHeaderSize;
   number_ = 0;
   return drives_.commit(handle_);
 }
 
 int TransactionLog::create(const std::string& log_path, std::uint32_t previous_generation,
-                           bool* disk_full) {
+                           bool* disk_full, std::uint64_t length) {
   *disk_full = false;
   if (int err = drives_.create(log_path, &handle_); err != 0) {
     handle_ = -1;
@@ -162,7 +166,7 @@ int TransactionLog::create(const std::string& log_path, std::uint32_t previous_g
   }
   path_ = log_path;
   generation_ = previous_generation + 1;
-  int err = write_header();
+  int err = write_header(length);
   if (err == -1) {
     *disk_full = true;
     err = 0;
@@ -177,7 +181,7 @@ int TransactionLog::create(const std::string& log_path, std::uint32_t previous_g
 
 int TransactionLog::reset() {
   ++generation_;
-  int err = write_header();
+  int err = write_header(0);
   return err == -1 ? 0 : err;  // the header fits where the old one was
 }
 
@@ -238,6 +242,7 @@ int TransactionLog::append(const std::vector<LoggedFile>& files,
   }
   le::put32(word, records);
   add_record(logfmt::kCommit, 0, word, 4);
+  out_.resize(out_.size() + logfmt::kRecordHeadSize, 0);  // the terminator
 
   std::size_t done = 0;
   int err = drives_.seek(handle_, static_cast<std::int64_t>(end_), SeekFrom::kStart, nullptr);
@@ -245,11 +250,12 @@ int TransactionLog::append(const std::vector<LoggedFile>& files,
   if (err == 0 && done != out_.size()) *disk_full = true;
   if (err == 0 && !*disk_full) err = drives_.commit(handle_);
   if (err != 0 || *disk_full) {
-    // Nothing of this transaction may stay in the log: it is not committed.
+    // Nothing of this transaction may stay in the log: it is not committed. The log
+    // may end right after its last record.
     drives_.truncate(handle_, static_cast<std::uint32_t>(end_));
     return err;
   }
-  end_ += out_.size();
+  end_ += out_.size() - logfmt::kRecordHeadSize;
   ++number_;
   return 0;
 }
@@ -259,10 +265,11 @@ void TransactionLog::mark_applied() {
   --number_;  // add_record numbers the record number_ + 1
   add_record(logfmt::kApplied, 0, nullptr, 0);
   ++number_;
+  out_.resize(out_.size() + logfmt::kRecordHeadSize, 0);  // the terminator
   std::size_t done = 0;
   if (drives_.seek(handle_, static_cast<std::int64_t>(end_), SeekFrom::kStart, nullptr) == 0 &&
       drives_.write(handle_, out_.data(), out_.size(), &done) == 0 && done == out_.size()) {
-    end_ += out_.size();
+    end_ += out_.size() - logfmt::kRecordHeadSize;
   } else {
     // Only a hint for recovery's message; a log without it is still sound.
     drives_.truncate(handle_, static_cast<std::uint32_t>(end_));

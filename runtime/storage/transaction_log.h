@@ -63,9 +63,11 @@ class TransactionLog {
   TransactionLog& operator=(const TransactionLog&) = delete;
   ~TransactionLog();
 
-  // Creates the log anew (generation after previous_generation), synced. Returns the
-  // DOS error of creating or writing it (a full disk: 0 with *disk_full).
-  int create(const std::string& log_path, std::uint32_t previous_generation, bool* disk_full);
+  // Creates the log anew (generation after previous_generation), length bytes long
+  // (zeros after the header: the room the records are written into), synced. Returns
+  // the DOS error of creating or writing it (a full disk: 0 with *disk_full).
+  int create(const std::string& log_path, std::uint32_t previous_generation, bool* disk_full,
+             std::uint64_t length = 0);
   bool is_open() const { return handle_ >= 0; }
   const std::string& path() const { return path_; }
   std::uint64_t size() const { return end_; }
@@ -86,7 +88,7 @@ class TransactionLog {
  private:
   void add_record(std::uint8_t kind, std::uint8_t file, const std::uint8_t* payload,
                   std::size_t size, const std::uint8_t* more = nullptr, std::size_t more_size = 0);
-  int write_header();
+  int write_header(std::uint64_t length);
 
   Drives& drives_;
   std::string path_;

@@ -20,7 +20,11 @@
 //       28    4 CRC-32 of bytes 0-27
 //   32 = 8+2+2+4+12+4
 //
-// Records follow the header one after the other. Record head (kRecordHeadSize = 20):
+// Records follow the header one after the other, and end with a terminator: a record
+// head of zero bytes (kind 0). The writer keeps the log at its length and writes the
+// records over what an earlier generation left (a log is made kLogPreallocate bytes
+// long), so that a commit's sync changes no length; nothing after the terminator is
+// read. Record head (kRecordHeadSize = 20):
 //
 //        0    1 kind (RecordKind below)
 //        1    1 file: 0 the data file, n the key file of key number n (declaration
@@ -46,8 +50,8 @@
 //        holds nothing to recover: its header is written only when the log is new or
 //        at a checkpoint, and at both moments the files have reached the disk.
 //   (L2) from byte 32 the log is whole records, each with a valid CRC and the header's
-//        generation; transaction numbers do not go down, and a transaction's number
-//        is one above the one before it.
+//        generation, up to the terminator or the end of the file; a transaction's
+//        number is one above the one before it.
 //   (L3) a committed transaction is its W, L and J records followed by a C record of
 //        the same number whose count matches; an A record, if any, follows its C.
 //   (L4) W and L records name the data file or one of its key files, and reach no
@@ -92,5 +96,8 @@ inline constexpr std::uint8_t kDataFileNumber = 0;
 
 // The log size after a commit beyond which the writer checkpoints.
 inline constexpr std::uint64_t kCheckpointBytes = std::uint64_t{1} << 20;
+// The length a register's log is made with: the checkpoint size and room for the
+// transaction that passes it.
+inline constexpr std::uint64_t kLogPreallocate = kCheckpointBytes + (std::uint64_t{256} << 10);
 
 }  // namespace tw::logfmt

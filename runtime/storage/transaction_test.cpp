@@ -11,9 +11,11 @@
 
 #include "runtime/core/error_codes.h"
 #include "runtime/storage/data_file_bytes.h"
+#include "runtime/storage/key_file_checker.h"
 #include "runtime/storage/record_file_testing.h"
 #include "runtime/storage/test_declarations.h"
 #include "runtime/storage/transaction_log.h"
+#include "runtime/storage/transaction_log_format.h"
 
 namespace tw {
 namespace {
@@ -216,7 +218,14 @@ TEST(TransactionLog, ScanFindsACutRecordAndADamagedHeader) {
   x.f.get(1);
   x.f.delete_();
   std::vector<std::uint8_t> log = x.run.read_host("HOME.LOG");
+  LogScan whole;
+  ASSERT_EQ(scan_log(x.run.platform.drives(), "C:\\HOME.LOG", &whole), 0);
   x.f.close();
+  ASSERT_FALSE(whole.interrupted);
+  // The records end with a terminator in room kept for more; the cases below cut the
+  // file right after the last record.
+  EXPECT_EQ(log.size(), logfmt::kLogPreallocate);
+  log.resize(whole.sound_end);
   ASSERT_GT(log.size(), 64u);
   struct Case {
     const char* label;
@@ -240,6 +249,55 @@ TEST(TransactionLog, ScanFindsACutRecordAndADamagedHeader) {
     ASSERT_EQ(scan_log(x.run.platform.drives(), "C:\\COPY.LOG", &scan), 0);
     EXPECT_EQ(scan.header_sound, c.header_sound);
     EXPECT_EQ(scan.interrupted, c.interrupted);
+  }
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// Many changes of one session, grouped and single, with the files in place checked
+// after every commit as another program would read them.
+TEST(Transaction, TheFilesInPlaceAreSoundAfterEveryCommitOfASession) {
+  Fixture x;
+  const FileDeclaration decl = register_test_declaration("HOME.REG");
+  auto sound = [&](const std::string& when) {
+    DataFileCheck data = check_data_file(x.run.platform.drives(), "C:\\HOME.REG", decl);
+    std::string out;
+    for (const CheckFinding& f : data.findings) out += "data: " + f.text + "\n";
+    for (std::size_t k = 0; k < decl.keys.size(); ++k) {
+      KeyFileCheck key = check_key_file(x.run.platform.drives(),
+                                        "C:\\HOME.K0" + std::to_string(k + 1), decl.keys[k]);
+      if (data.readable && key.exists)
+        check_key_against_data(decl.keys[k], decl.record_length, data, &key);
+      for (const CheckFinding& f : key.findings) out += "key: " + f.text + "\n";
+    }
+    EXPECT_EQ(out, "") << when;
+  };
+  std::uint32_t seed = 7;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  std::int16_t check = 1000;
+  for (int round = 0; round < 60; ++round) {
+    const bool group = round % 3 == 0;
+    if (group) x.f.begin_transaction();
+    for (int i = 0; i < (group ? 8 : 1); ++i) {
+      const std::uint32_t n = 1 + next() % x.f.data_file().header().slot_count;
+      x.f.get(n);
+      if (x.f.pointer() == n && next() % 2 == 0) {
+        x.f.delete_();
+      } else if (x.f.pointer() == n) {
+        le::put32(x.f.record() + 48, 70000 + next() % 1000);
+        x.f.put();
+      } else {
+        set_entry(x.f, ++check, 70000 + next() % 1000);
+        x.f.add();
+      }
+    }
+    if (group) x.f.commit_transaction();
+    if (round % 20 == 19) x.f.pack();
+    sound("round " + std::to_string(round));
   }
 }
 

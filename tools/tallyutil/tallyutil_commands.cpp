@@ -371,7 +371,7 @@ const std::vector<Command>& commands() {
          return verify_command(o.operands[0], out, err);
        }},
       {"pack",
-       {},
+       {{"wait", true}, {"no-backup", false}},
        1,
        [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
          return pack_command(o.operands[0], out, err);
@@ -381,13 +381,13 @@ const std::vector<Command>& commands() {
        1,
        export_format_command},
       {"import",
-       {},
+       {{"wait", true}, {"no-backup", false}},
        2,
        [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
          return import_command(o.operands[0], o.operands[1], out, err);
        }},
       {"salvage",
-       {},
+       {{"wait", true}, {"no-backup", false}},
        1,
        [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
          return salvage_command(o.operands[0], out, err);
@@ -395,50 +395,24 @@ const std::vector<Command>& commands() {
       {"statement",
        {{"apply", false},
         {"add-unmatched", false},
+        {"wait", true},
+        {"no-backup", false},
         {"balance", true},
         {"account", true},
         {"date-order", true}},
        2,
        statement_command},
       {"history", {{"last", true}}, 1, history_command},
-      {"undo", {}, 1, undo_command, true},
+      {"undo", {{"wait", true}, {"no-backup", false}}, 1, undo_command, true},
       {"backups", {}, 1, backups_command},
-      {"restore", {}, 1, restore_command, true},
+      {"restore", {{"wait", true}, {"no-backup", false}}, 1, restore_command, true},
   };
   return kCommands;
 }
 
 }  // namespace
 
-int run_tallyutil(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
-  // --wait SECONDS, anywhere on the line: how long a writing command waits for another
-  // program to stop writing the file.
-  std::vector<std::string> args;
-  session_settings() = SessionSettings{};
-  session_settings().notices = &err;
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    if (given[i] == "--no-backup") {
-      session_settings().no_backup = true;
-      continue;
-    }
-    if (given[i] != "--wait") {
-      args.push_back(given[i]);
-      continue;
-    }
-    int seconds = -1;
-    if (i + 1 < given.size()) {
-      const std::string& v = given[i + 1];
-      if (!v.empty() && v.size() <= 5 && v.find_first_not_of("0123456789") == std::string::npos) {
-        seconds = std::stoi(v);
-      }
-    }
-    if (seconds < 0) {
-      err << "tallyutil: --wait needs a number of seconds (0-99999)\n";
-      return kExitUsage;
-    }
-    session_settings().wait_seconds = seconds;
-    ++i;
-  }
+int run_tallyutil(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
     out << help_text();
     return 0;
@@ -468,6 +442,20 @@ int run_tallyutil(const std::vector<std::string>& given, std::ostream& out, std:
     out << command_help_text(usage);
     return 0;
   }
+  // --wait SECONDS: how long a writing command waits for another program to stop
+  // writing the file. The engine's notices (a recovery) go to standard error.
+  session_settings() = SessionSettings{};
+  session_settings().notices = &err;
+  if (options.given("wait")) {
+    const std::string v = options.value("wait");
+    if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos) {
+      err << "tallyutil " << command->name << ": --wait needs a number of seconds (0-99999)\n"
+          << command_synopsis_text(usage);
+      return kExitUsage;
+    }
+    session_settings().wait_seconds = std::stoi(v);
+  }
+  session_settings().no_backup = options.has("no-backup");
   const std::size_t most = command->operands + (command->optional_operand ? 1 : 0);
   if (options.operands.size() < command->operands || options.operands.size() > most) {
     err << "tallyutil " << command->name << ": "

@@ -89,7 +89,7 @@ TEST(TallyutilLock, WritingCommandsRefuseWhileTheProgramHasTheRegisterOpen) {
       {"import", d.path("HOME.REG"), d.path("more.csv")},
       {"pack", d.path("HOME.REG")},
       {"salvage", d.path("HOME.REG")},
-      {"--wait", "1", "pack", d.path("HOME.REG")},
+      {"pack", "--wait", "1", d.path("HOME.REG")},
   };
   for (const auto& args : writers) {
     SCOPED_TRACE(args[0] + " " + args[1]);
@@ -121,7 +121,7 @@ TEST(TallyutilLock, WaitGoesAheadWhenTheOtherProgramLetsGo) {
     ::_exit(0);
   }
   ::usleep(100 * 1000);  // the child has the register by now
-  Result r = run({"--wait", "5", "pack", d.path("HOME.REG")});
+  Result r = run({"pack", "--wait", "5", d.path("HOME.REG")});
   EXPECT_EQ(r.status, 0) << r.err;
   int status = 0;
   ::waitpid(child, &status, 0);

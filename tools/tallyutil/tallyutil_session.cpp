@@ -63,7 +63,7 @@ void recover_for_reading(const std::string& dir, const FileDeclaration& decl, bo
     f.set_commit_observer(journal.get());
   }
   try {
-    if (f.open_file(/*with_keys=*/false, OpenMode::kRead)) f.close_file();
+    if (f.open_file(/*with_keys=*/false, OpenMode::kRead)) (void)f.close_file();  // only read
   } catch (const ProgramExit&) {
     // The read-only open that follows meets the same trouble and reports it.
   }
