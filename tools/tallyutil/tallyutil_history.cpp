@@ -56,6 +56,7 @@ std::unique_ptr<Session> register_session(const std::string& file, const char* c
 
 // The journal of the session's register; false after saying why.
 bool read_history(Session& s, app::JournalContents* journal, std::ostream& err) {
+  if (!s.file().is_open()) s.complete_logged_change();
   const std::string path = app::journal_path_for(s.full_path());
   if (int e = app::read_journal(s.drives(), path, journal); e != 0) {
     err << "tallyutil: " << path << ": cannot be read (DOS error " << e << ")\n";

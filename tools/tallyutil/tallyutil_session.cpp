@@ -187,17 +187,19 @@ Session::~Session() {
   if (file_ != nullptr) file_->set_commit_observer(nullptr);
 }
 
-bool Session::back_up_first(std::ostream& err) {
-  if (kind_ != AppFile::kRegister) return true;
-  // The data file alone must hold every committed change: one a program left in the
-  // log is completed first.
+void Session::complete_logged_change() {
   const std::string log_path = sibling_file_name(full_path_, kLogExtension);
   DosHandle probe = -1;
-  if (!file_->is_open() && drives().open(log_path, OpenMode::kRead, &probe) == 0) {
-    drives().close(probe);
-    recover_for_reading(std::filesystem::path(host_path_).parent_path().string(),
-                        file_->declaration(), /*is_register=*/true);
-  }
+  if (drives().open(log_path, OpenMode::kRead, &probe) != 0) return;
+  drives().close(probe);
+  recover_for_reading(std::filesystem::path(host_path_).parent_path().string(),
+                      file_->declaration(), kind_ == AppFile::kRegister);
+}
+
+bool Session::back_up_first(std::ostream& err) {
+  if (kind_ != AppFile::kRegister) return true;
+  // The data file alone must hold every committed change.
+  if (!file_->is_open()) complete_logged_change();
   std::string made, error;
   if (app::take_backup(host_path_, app::backup_settings_from_environment(), &made, &error)) {
     return true;

@@ -80,6 +80,10 @@ class Session {
 
   // The file's host path.
   const std::string& host_path() const { return host_path_; }
+  // Completes (or undoes) a change a program left in the register's log, so that the
+  // data file and the change journal hold every committed change. REQUIRES: the file
+  // is not open.
+  void complete_logged_change();
   // Before a change of many entries: a backup of the register as it stands
   // (register_backup.h), after completing a change a program left in its log. Returns
   // true when the backup was taken, is turned off, or the register is new; otherwise
