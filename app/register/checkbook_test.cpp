@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "app/app_test_rig.h"
+#include "app/ledger/change_journal.h"
+#include "app/ledger/change_summary.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/screen/picture/picture_catalogue.h"
+#include "runtime/storage/file_name.h"
 
 namespace tw::app::testing {
 namespace {
@@ -634,6 +637,48 @@ TEST(CheckbookTest, ClearingTheOldestEntriesCarriesTheirBalanceForward) {
       EXPECT_EQ(date_in(s, 1), may(1));
     }
   }
+}
+
+// Alt+X is backed up first and is in the history; Ctrl+Z and Enter give the cleared
+// entries back, as one more change of the history.
+TEST(CheckbookTest, AClearingIsBackedUpListedAndUndoneWithCtrlZ) {
+  AppRig rig;
+  rig.stand_in("DELETE_REG", [](Tallywick& t) {
+    for (std::uint32_t n : {1u, 2u}) {
+      t.reg_file.get(n);
+      t.reg_file.delete_();
+    }
+    t.g.REQUEST = 1;
+  });
+  rig.keys({alt_key('X'), ctrl_key('Z'), kKeyEnter, kKeyEsc});
+  std::vector<std::string> before, after, summaries;
+  std::size_t backups = 0;
+  rig.run(
+      "CHECKBOOK",
+      [&](Tallywick& t) {
+        fill(t, 5);
+        before = register_entries(t);
+      },
+      [&](Tallywick& t) {
+        after = register_entries(t);
+        std::string full, host;
+        ASSERT_TRUE(
+            make_full_file_name(t.rt.drives(), t.reg_file.declaration().name.current(), &full));
+        JournalContents journal;
+        ASSERT_EQ(read_journal(t.rt.drives(), journal_path_for(full), &journal), 0);
+        for (const JournalEntry& e : journal.entries) summaries.push_back(change_summary(e));
+        ASSERT_EQ(t.rt.drives().host_path(full, &host), 0);
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(
+                 std::filesystem::path(host).parent_path() / "backup", ec)) {
+          backups += f.is_regular_file();
+        }
+      });
+  EXPECT_EQ(after, before);
+  ASSERT_GE(summaries.size(), 2u);
+  EXPECT_EQ(summaries[summaries.size() - 2], "cleared 2 entries 05/01/90-05/02/90");
+  EXPECT_EQ(summaries.back(), "undid change " + std::to_string(summaries.size() - 1));
+  EXPECT_EQ(backups, 2u);  // before the clearing and before its undo
 }
 
 TEST(CheckbookTest, MarkingAGroupBuildsTheViewAgainWhenSomethingChanged) {

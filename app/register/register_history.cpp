@@ -66,7 +66,7 @@ RegisterHistoryLocals::RegisterHistoryLocals(Tallywick& t)
   ScreenBuilder b = window.builder();
   summary = b.add(display_element(4, 5, 54, kWindowText));
   detail = b.add(display_element(5, 5, 54, kWindowText));
-  keys = b.add(display_element(6, 5, kLineWidth, kWindowChoice));
+  keys = b.add(display_element(7, 5, kLineWidth, kWindowChoice));
   t.reg_file.set_commit_observer(&journal);
 }
 

@@ -342,6 +342,20 @@ TEST_F(HistoryTest, BackupsAreTakenPrunedAndRestoredExactly) {
   EXPECT_EQ(std::distance(fs::directory_iterator(path("elsewhere")), fs::directory_iterator{}), 1);
 }
 
+TEST_F(HistoryTest, ImportIntoARegisterAndAStatementAppliedAreBackedUpFirst) {
+  write("none.csv", "date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark\n");
+  ASSERT_EQ(run({"import", reg(), path("none.csv")}).status, 0);
+  EXPECT_EQ(backup_count(), 1u);
+  write("feb.qif", "!Type:Bank\nD01/21/2026\nT-950.00\nN1054\nPRENT\n^\n");
+  ASSERT_EQ(run({"statement", reg(), path("feb.qif")}).status, 0);
+  EXPECT_EQ(backup_count(), 1u);  // without --apply it only reads
+  ASSERT_EQ(run({"statement", reg(), path("feb.qif"), "--apply"}).status, 0);
+  EXPECT_EQ(backup_count(), 2u);
+  // The newest backup is the register before the statement: the check still "No".
+  Result list = run({"backups", reg()});
+  EXPECT_NE(list.out.find("5 entries, balance 200.00"), std::string::npos) << list.out;
+}
+
 TEST_F(HistoryTest, ABackupThatCannotBeWrittenStopsTheChangeUnlessToldToGoOn) {
   // A folder that cannot be made (a file stands where its parent would be), for
   // every user.
