@@ -25,14 +25,14 @@ class AmountMatcher {
       if (t.check_number > 0) continue;
       std::vector<std::size_t>& c = candidates_[i];
       for (std::size_t e = 0; e < entries.size(); ++e) {
-        if (taken[e] || entries[e].date == 0 || entries[e].signed_cents() != t.cents) continue;
-        if (std::abs(entries[e].date - t.date) <= kMatchWindowDays) c.push_back(e);
+        if (taken[e] || entries[e].date() == 0 || entries[e].signed_cents() != t.cents) continue;
+        if (std::abs(entries[e].date() - t.date) <= kMatchWindowDays) c.push_back(e);
       }
       // Nearest first; ties go to the earlier entry in date order, then in file order.
       std::stable_sort(c.begin(), c.end(), [&](std::size_t a, std::size_t b) {
-        const int da = std::abs(entries[a].date - t.date);
-        const int db = std::abs(entries[b].date - t.date);
-        return da != db ? da < db : entries[a].date < entries[b].date;
+        const int da = std::abs(entries[a].date() - t.date);
+        const int db = std::abs(entries[b].date() - t.date);
+        return da != db ? da < db : entries[a].date() < entries[b].date();
       });
     }
   }
@@ -90,7 +90,7 @@ MatchResult match_statement(const Statement& statement, const std::vector<Regist
   std::vector<bool> taken(entries.size(), false);
   std::map<std::int32_t, std::size_t> by_check;
   for (std::size_t e = 0; e < entries.size(); ++e) {
-    if (entries[e].check_number != 0) by_check.emplace(entries[e].check_number, e);
+    if (entries[e].check_number() != 0) by_check.emplace(entries[e].check_number(), e);
   }
   // Checks by their number first.
   std::set<std::int32_t> seen_checks;

@@ -73,7 +73,7 @@ int export_format_command(const std::vector<std::string>& args, std::ostream& ou
   if (format == "qif") write_qif_header(out);
   std::size_t undated = 0;
   for (const RegisterEntry& e : entries) {
-    if (e.date == 0) {
+    if (e.date() == 0) {
       ++undated;
     } else if (format == "qif") {
       write_qif_entry(e, out);
