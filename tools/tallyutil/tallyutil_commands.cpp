@@ -17,6 +17,7 @@
 #include "tools/tallyutil/tallyutil_field_check.h"
 #include "tools/tallyutil/tallyutil_journal.h"
 #include "tools/tallyutil/tallyutil_key_duplicates.h"
+#include "tools/tallyutil/tallyutil_report.h"
 #include "tools/tallyutil/tallyutil_salvage.h"
 #include "tools/tallyutil/tallyutil_session.h"
 #include "tools/tallyutil/tallyutil_statement.h"
@@ -39,6 +40,8 @@ constexpr const char* kUsage =
     "       tallyutil salvage FILE\n"
     "       tallyutil statement FILE.REG STATEMENT [--apply] [--add-unmatched]\n"
     "                           [--balance AMOUNT]\n"
+    "       tallyutil report FILE.REG --html OUT.html [--from DATE] [--to DATE]\n"
+    "                        [--title TEXT] [--entries N]\n"
     "FILE is a register (.REG), TALLYWK.DAT, CHK_FORM.DAT, CHK_NAME.DAT or REMEMBER.DAT.\n";
 
 // What --help adds to the usage lines.
@@ -325,6 +328,9 @@ int run_tallyutil(const std::vector<std::string>& args, std::ostream& out, std::
   }
   if (!args.empty() && args[0] == "statement") {
     return statement_command({args.begin() + 1, args.end()}, out, err);
+  }
+  if (!args.empty() && args[0] == "report") {
+    return report_command({args.begin() + 1, args.end()}, out, err);
   }
   if (args.size() == 2 && args[0] == "salvage") return salvage_command(args[1], out, err);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "help")) {

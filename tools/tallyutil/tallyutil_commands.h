@@ -15,6 +15,7 @@
 //                        its line number and nothing of it is written; exit 0 only when
 //                        every row was added
 //   statement FILE.REG STATEMENT ...  a bank statement matched (tallyutil_statement.h)
+//   report FILE.REG --html OUT.html ...  the register as an HTML page (tallyutil_report.h)
 //
 // Exit status: 0 success, 1 a problem with the file or its contents, 2 bad usage.
 

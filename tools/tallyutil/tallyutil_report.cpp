@@ -1,0 +1,180 @@
+#include "tools/tallyutil/tallyutil_report.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "tools/report/balance_report.h"
+#include "tools/report/html_report_writer.h"
+#include "tools/report/html_text.h"
+#include "tools/tallyutil/tallyutil_register_read.h"
+#include "tools/tallyutil/tallyutil_session.h"
+#include "tools/tallyutil/tallyutil_text.h"
+
+namespace tw::tallyutil {
+
+const char* const kReportUsage =
+    "usage: tallyutil report FILE.REG --html OUT.html [--from DATE] [--to DATE]\n"
+    "                        [--title TEXT] [--entries N]\n";
+
+namespace {
+
+constexpr int kExitProblem = 1;
+constexpr int kExitUsage = 2;
+
+struct ReportArgs {
+  std::string file;
+  std::string html;
+  report::ReportPeriod period;
+  std::string title;
+  bool title_given = false;
+  std::optional<std::size_t> entries;
+};
+
+// A count of entries: digits only, at most nine of them.
+std::optional<std::size_t> parse_count(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  std::size_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return n;
+}
+
+// True for a file name ending in ".html" or ".htm" in any letter case: the page never
+// takes the place of a register, a key file or any other file of the program.
+bool is_page_name(const std::string& path) {
+  std::string lower = path;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  const std::string name = std::filesystem::path(lower).filename().string();
+  return (name.size() > 5 && name.ends_with(".html")) ||
+         (name.size() > 4 && name.ends_with(".htm"));
+}
+
+// Reads the arguments into *a. Returns "" when they are sound, else what is wrong
+// ("usage" for a malformed command line, which the usage lines explain).
+std::string parse_args(const std::vector<std::string>& args, ReportArgs* a) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& name = args[i];
+    if (!name.starts_with("--")) {
+      if (!a->file.empty()) return "usage";
+      a->file = name;
+      continue;
+    }
+    if (i + 1 >= args.size()) return "usage";
+    const std::string& value = args[++i];
+    if (name == "--html") {
+      a->html = value;
+    } else if (name == "--from" || name == "--to") {
+      const std::int32_t day = report::parse_date(value);
+      if (day == 0) {
+        return name + " \"" + shown(value) + "\": not a date (YYYY-MM-DD from 1801-01-01 to " +
+               "2099-12-31)";
+      }
+      (name == "--from" ? a->period.from : a->period.to) = day;
+    } else if (name == "--title") {
+      if (!report::is_clean_utf8(value)) {
+        return "--title: not UTF-8 text without control characters";
+      }
+      a->title = value;
+      a->title_given = true;
+    } else if (name == "--entries") {
+      a->entries = parse_count(value);
+      if (!a->entries) return "--entries \"" + shown(value) + "\": not a count of entries";
+    } else {
+      return "usage";
+    }
+  }
+  if (a->file.empty() || a->html.empty()) return "usage";
+  if (!is_page_name(a->html)) {
+    return "--html \"" + shown(a->html) + "\": the page's name must end in .html or .htm";
+  }
+  if (a->period.from != 0 && a->period.to != 0 && a->period.to < a->period.from) {
+    return "--to " + report::date_text(a->period.to) + " is before --from " +
+           report::date_text(a->period.from);
+  }
+  return "";
+}
+
+std::string now_text() {
+  const LocalDateTime t = HostClock().now();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute);
+  return buf;
+}
+
+// Writes the page to a file beside path and moves it onto path once it is whole.
+// Returns "" on success, else what failed (the half-written file is removed).
+std::string write_page(const std::string& path, const report::BalanceReport& r,
+                       const report::HtmlReportOptions& options) {
+  namespace fs = std::filesystem;
+  const std::string part = path + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (out) {
+      write_html_report(r, options, out);
+      out.flush();
+    }
+    if (!out) {
+      std::error_code ec;
+      fs::remove(part, ec);
+      return "cannot write " + shown(part);
+    }
+  }
+  std::error_code ec;
+  fs::rename(part, path, ec);
+  if (ec) {
+    fs::remove(part, ec);
+    return "cannot write " + shown(path) + ": " + ec.message();
+  }
+  return "";
+}
+
+}  // namespace
+
+int report_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  ReportArgs a;
+  if (std::string why = parse_args(args, &a); !why.empty()) {
+    if (why == "usage") {
+      err << kReportUsage;
+    } else {
+      err << "tallyutil: " << why << "\n";
+    }
+    return kExitUsage;
+  }
+  std::string error;
+  std::unique_ptr<Session> s = Session::make(a.file, &error, Access::kReadOnly);
+  if (!s) {
+    err << "tallyutil: " << shown(error) << "\n";
+    return kExitUsage;
+  }
+  if (s->kind() != AppFile::kRegister) {
+    err << "tallyutil: report works on register files (.REG) only\n";
+    return kExitUsage;
+  }
+  std::vector<report::RegisterEntry> entries;
+  if (!read_register_entries(*s, &entries, &error)) {
+    err << error << "\n";
+    return kExitProblem;
+  }
+  const report::BalanceReport r = report::make_balance_report(entries, a.period);
+  report::HtmlReportOptions options;
+  options.title = a.title_given ? a.title : report::pc_field_text(s->dos_name());
+  options.source = report::pc_field_text(s->dos_name());
+  options.made = now_text();
+  options.entries_limit = a.entries;
+  if (std::string why = write_page(a.html, r, options); !why.empty()) {
+    err << "tallyutil: " << why << "\n";
+    return kExitProblem;
+  }
+  out << shown(a.html) << ": " << r.entries.size() << " entries, closing balance "
+      << report::money_text(r.summary.closing) << "\n";
+  return 0;
+}
+
+}  // namespace tw::tallyutil
