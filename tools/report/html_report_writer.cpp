@@ -53,6 +53,8 @@ rect.out,.key.out{fill:var(--out);background:var(--out)}
 vertical-align:middle;margin:0 .3em 0 .8em}
 .line-key.neg{border-color:var(--neg)}
 .payee-bar{display:block;height:.45em;margin-top:.2em;border-radius:.2em;background:var(--out)}
+.rows{content-visibility:auto}
+.rows+.rows thead{display:none}
 table.entries{table-layout:fixed}
 table.entries col.d{width:7.2em}
 table.entries col.n{width:4.2em}
@@ -92,7 +94,7 @@ body{max-width:none;padding:0;font-size:9pt}
 section.whole,.cards,svg.chart,table.reconcile{break-inside:avoid}
 h2{break-after:avoid}
 tr{break-inside:avoid}
-thead{display:table-header-group}
+thead,.rows+.rows thead{display:table-header-group}
 *{-webkit-print-color-adjust:exact;print-color-adjust:exact}
 }
 )css";
@@ -110,7 +112,7 @@ std::string period_text(const BalanceReport& r) {
 }
 
 std::string count_text(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+  return count_digits(n) + " " + (n == 1 ? one : many);
 }
 
 void write_card(std::ostream& out, const char* label, std::int64_t cents, const std::string& note) {
@@ -169,7 +171,7 @@ void write_months(const BalanceReport& r, std::ostream& out) {
          "class=a>Net</thead>\n<tbody>\n";
   for (const MonthTotals& m : r.months) {
     out << "<tr><td>" << (m.year == 0 ? "no date" : month_text(m.year, m.month)) << "<td class=a>"
-        << m.entries << "<td class=a>" << money_text(m.money_in) << "<td class=a>"
+        << count_digits(m.entries) << "<td class=a>" << money_text(m.money_in) << "<td class=a>"
         << money_text(m.money_out) << money_cell(m.money_in - m.money_out) << "\n";
   }
   out << "</tbody>\n</table></div>\n</section>\n";
@@ -189,7 +191,7 @@ void write_payees(const BalanceReport& r, std::ostream& out) {
     const int percent = static_cast<int>(100.0 * static_cast<double>(p.money_out) / most + 0.5);
     out << "<tr><td>" << i + 1 << "<td>" << html_escaped(p.payee)
         << "<span class=payee-bar style=\"width:" << percent << "%\"></span><td class=a>"
-        << p.entries << "<td class=a>" << money_text(p.money_out) << "\n";
+        << count_digits(p.entries) << "<td class=a>" << money_text(p.money_out) << "\n";
   }
   out << "</tbody>\n</table>\n</section>\n";
 }
@@ -207,12 +209,18 @@ void write_entry_row(const ReportEntry& e, std::ostream& out) {
   out << "\n";
 }
 
+// The entries table comes in blocks of this many rows, each a table of its own that the
+// browser lays out only when it comes into view (content-visibility): a browser lays out
+// one table of 100,000 rows in many seconds, a block of them in a moment.
+constexpr std::size_t kRowsPerBlock = 500;
+
 void write_entries(const BalanceReport& r, const HtmlReportOptions& options, std::ostream& out) {
   const std::size_t total = r.entries.size();
   const std::size_t shown = std::min(total, options.entries_limit.value_or(total));
   out << "<section id=entries>\n<h2>Entries</h2>\n<p class=muted>";
   if (shown < total) {
-    out << "The newest " << shown << " of the period's " << total << " entries. ";
+    out << "The newest " << count_digits(shown) << " of the period's " << count_digits(total)
+        << " entries. ";
   } else {
     out << count_text(total, "entry", "entries") << ". ";
   }
@@ -222,12 +230,17 @@ void write_entries(const BalanceReport& r, const HtmlReportOptions& options, std
     out << "</section>\n";
     return;
   }
-  out << "<table class=entries>\n<colgroup><col class=d><col class=n><col class=p><col "
-         "class=r><col class=a><col class=b><col class=m></colgroup>\n"
-      << "<thead><tr><th>Date<th>No.<th>Payee<th>Remark<th class=a>Amount<th "
-         "class=a>Balance<th>Mark</thead>\n<tbody>\n";
-  for (std::size_t i = total - shown; i < total; ++i) write_entry_row(r.entries[i], out);
-  out << "</tbody>\n</table>\n</section>\n";
+  for (std::size_t first = total - shown; first < total; first += kRowsPerBlock) {
+    const std::size_t end = std::min(total, first + kRowsPerBlock);
+    out << "<div class=rows style=\"contain-intrinsic-size:auto " << 2 * (end - first)
+        << "em\">\n<table class=entries>\n<colgroup><col class=d><col class=n><col class=p><col "
+           "class=r><col class=a><col class=b><col class=m></colgroup>\n"
+        << "<thead><tr><th>Date<th>No.<th>Payee<th>Remark<th class=a>Amount<th "
+           "class=a>Balance<th>Mark</thead>\n<tbody>\n";
+    for (std::size_t i = first; i < end; ++i) write_entry_row(r.entries[i], out);
+    out << "</tbody>\n</table>\n</div>\n";
+  }
+  out << "</section>\n";
 }
 
 }  // namespace

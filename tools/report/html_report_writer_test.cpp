@@ -29,17 +29,18 @@ std::string quarter_page() {
                                      {day_number(2026, 1, 1), day_number(2026, 3, 31)}));
 }
 
-// The rows of the entries table, one string each.
+// The rows of the entries tables, one string each.
 std::vector<std::string> entry_rows(const std::string& page) {
-  const std::size_t start = page.find("<table class=entries>");
-  if (start == std::string::npos) return {};
-  const std::size_t end = page.find("</table>", start);
   std::vector<std::string> rows;
-  const std::string table = page.substr(start, end - start);
-  for (std::size_t at = table.find("<tr", table.find("<tbody>")); at != std::string::npos;) {
-    const std::size_t next = table.find("<tr", at + 1);
-    rows.push_back(table.substr(at, next == std::string::npos ? next : next - at));
-    at = next;
+  for (std::size_t start = page.find("<table class=entries>"); start != std::string::npos;
+       start = page.find("<table class=entries>", start + 1)) {
+    const std::size_t end = page.find("</table>", start);
+    const std::string table = page.substr(start, end - start);
+    for (std::size_t at = table.find("<tr", table.find("<tbody>")); at != std::string::npos;) {
+      const std::size_t next = table.find("<tr", at + 1);
+      rows.push_back(table.substr(at, next == std::string::npos ? next : next - at));
+      at = next;
+    }
   }
   return rows;
 }
@@ -180,9 +181,23 @@ TEST(HtmlReportWriterTest, TheBalanceChartDrawsEveryStepAndRedBelowZero) {
   }
   std::stable_sort(many.begin(), many.end(),
                    [](const auto& a, const auto& b) { return a.date() < b.date(); });
-  const std::size_t points = chart_points(balance_chart_svg(make_balance_report(many, {})));
+  const BalanceReport large = make_balance_report(many, {});
+  const std::size_t points = chart_points(balance_chart_svg(large));
   EXPECT_GT(points, 2u * kBalanceChartColumns);
   EXPECT_LE(points, 4u * kBalanceChartColumns);
+
+  // The table comes in blocks of 500 rows, every entry in its place.
+  const std::string page = page_of(large);
+  const std::vector<std::string> rows = entry_rows(page);
+  ASSERT_EQ(rows.size(), 100000u);
+  EXPECT_NE(rows[0].find(">1990-01-01<"), std::string::npos);
+  EXPECT_NE(rows[99999].find(">2023-04-28<"), std::string::npos);
+  std::size_t blocks = 0;
+  for (std::size_t at = page.find("<div class=rows"); at != std::string::npos;
+       at = page.find("<div class=rows", at + 1)) {
+    ++blocks;
+  }
+  EXPECT_EQ(blocks, 200u);
 }
 
 }  // namespace

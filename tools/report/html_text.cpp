@@ -100,6 +100,8 @@ std::string signed_text(std::int64_t v, const std::string& digits) {
 
 }  // namespace
 
+std::string count_digits(std::size_t n) { return grouped(n); }
+
 std::string money_text(std::int64_t cents) {
   const std::uint64_t m = magnitude(cents);
   char fraction[4];

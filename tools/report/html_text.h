@@ -2,6 +2,7 @@
 // The texts of the HTML report: markup-safe text, amounts and dates as the page shows
 // them, and register fields (PC characters, code page 437) in UTF-8.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ std::string pc_field_text(std::string_view field);
 
 // True when the text is valid UTF-8 without control characters other than tab.
 bool is_clean_utf8(std::string_view text);
+
+// A count with thousands separators: 100000 gives "100,000".
+std::string count_digits(std::size_t n);
 
 // An amount in cents with thousands separators and two decimals; a negative one in
 // parentheses: 123456 gives "1,234.56", -5 gives "(0.05)".

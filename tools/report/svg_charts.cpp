@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "tools/report/balance_chart.h"
 #include "tools/report/chart_axes.h"
@@ -115,6 +116,37 @@ std::string month_label(const MonthTotals& m) {
   return m.year == 0 ? "no date" : month_text(m.year, m.month);
 }
 
+struct MonthLabel {
+  std::size_t index;  // of the month in the report's months
+  std::string text;
+};
+
+// Up to two years of months are labelled by month (every few months, at most twelve
+// labels); longer spans by year, at the Januaries of every few years (at most ten).
+std::vector<MonthLabel> month_labels(const std::vector<MonthTotals>& months) {
+  std::vector<MonthLabel> labels;
+  const std::size_t n = months.size();
+  if (n <= 24) {
+    const std::size_t every = (n + 11) / 12;
+    for (std::size_t i = 0; i < n; i += every) labels.push_back({i, month_label(months[i])});
+    return labels;
+  }
+  const std::size_t years = n / 12;
+  int every = 100;
+  for (int e : {1, 2, 5, 10, 20, 50, 100}) {
+    if (years / static_cast<std::size_t>(e) < 10) {
+      every = e;
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (months[i].month == 1 && months[i].year % every == 0) {
+      labels.push_back({i, std::to_string(months[i].year)});
+    }
+  }
+  return labels;
+}
+
 // A bar from zero to value in the slot's part from x to x + width.
 std::string bar(const char* css_class, double x, double width, std::int64_t value,
                 const AmountAxis& axis, const Plot& p, const std::string& title) {
@@ -138,13 +170,12 @@ std::string month_bars_svg(const BalanceReport& r) {
   const AmountAxis axis = amount_axis(lowest, highest, 6);
   const std::size_t n = r.months.size();
   const double slot = (p.right - p.left) / static_cast<double>(n);
-  const std::size_t label_every = (n + 11) / 12;
 
   std::string out = svg_open(p, "Money in and out by month");
   out += amount_grid(axis, p);
   out += "<g class=\"dates\">\n";
-  for (std::size_t i = 0; i < n; i += label_every) {
-    out += x_label(p.left + (i + 0.5) * slot, month_label(r.months[i]), p);
+  for (const MonthLabel& label : month_labels(r.months)) {
+    out += x_label(p.left + (label.index + 0.5) * slot, label.text, p);
   }
   out += "</g>\n<g class=\"bars\">\n";
   for (std::size_t i = 0; i < n; ++i) {
