@@ -73,7 +73,7 @@ Reconciliation RegisterTable::reconcile() {
   ReconciliationTally tally;
   const std::int32_t n = count();
   for (std::int32_t i = 1; i <= n; ++i) {
-    (void)table_.get(i);
+    (void)table_.get(i);  // within 1 to count(): cannot fail
     tally.add(entry.TYPE.get(), entry.AMOUNT.get(), entry.MARK.view());
   }
   return tally.figures();

@@ -40,7 +40,23 @@ std::string journal_account_problem(std::string_view name) {
   return "";
 }
 
-void write_journal_entry(const RegisterEntry& e, const JournalAccounts& a, std::ostream& out) {
+void write_journal_header(const JournalAccounts& a, std::ostream& out) {
+  for (const std::string* account : {&a.checking, &a.expense, &a.income, &a.equity}) {
+    out << "account " << *account << "\n";
+  }
+  // The amounts carry no symbol: this declares that commodity and its two decimals.
+  out << "commodity 1000.00\n\n";
+}
+
+bool is_opening_balance(const RegisterEntry& e, bool first) {
+  if (!app::is_deposit(e.type())) return false;
+  const std::string remark = utf8_text(e.record.REMARK);
+  if (remark == "System Initial Deposit" || remark == "System Carried Balance") return true;
+  return first && utf8_text(e.record.PAYEE) == "Deposit";
+}
+
+void write_journal_entry(const RegisterEntry& e, const JournalAccounts& a, bool opening_balance,
+                         std::ostream& out) {
   out << iso_date(e.date());
   if (e.cleared()) out << " *";
   std::string payee(trim(line_text(utf8_text(e.record.PAYEE))));
@@ -53,13 +69,16 @@ void write_journal_entry(const RegisterEntry& e, const JournalAccounts& a, std::
   }
   if (!payee.empty()) out << " " << payee;
   const std::string remark = line_text(utf8_text(e.record.REMARK));
-  if (!remark.empty()) out << "  ; " << remark;
+  if (!remark.empty()) {
+    // Right after the date, ledger would read the comment as the payee.
+    out << (payee.empty() ? "\n    ; " : "  ; ") << remark;
+  }
   out << "\n";
   // Into checking for a deposit, out of it for every other type.
   const std::int64_t cents = e.signed_cents();
   if (app::is_deposit(e.type())) {
     posting(out, a.checking, cents);
-    posting(out, a.income, -cents);
+    posting(out, opening_balance ? a.equity : a.income, -cents);
   } else {
     posting(out, a.expense, -cents);
     posting(out, a.checking, cents);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 
 #include "tools/report/balance_report.h"
@@ -14,10 +15,6 @@
 
 namespace tw::tallyutil {
 
-const char* const kReportUsage =
-    "usage: tallyutil report FILE.REG --html OUT.html [--from DATE] [--to DATE]\n"
-    "                        [--title TEXT] [--entries N]\n";
-
 namespace {
 
 constexpr int kExitProblem = 1;
@@ -27,8 +24,7 @@ struct ReportArgs {
   std::string file;
   std::string html;
   report::ReportPeriod period;
-  std::string title;
-  bool title_given = false;
+  std::optional<std::string> title;
   std::optional<std::size_t> entries;
 };
 
@@ -55,47 +51,38 @@ bool is_page_name(const std::string& path) {
          (name.size() > 4 && name.ends_with(".htm"));
 }
 
-// Reads the arguments into *a. Returns "" when they are sound, else what is wrong
-// ("usage" for a malformed command line, which the usage lines explain).
-std::string parse_args(const std::vector<std::string>& args, ReportArgs* a) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& name = args[i];
-    if (!name.starts_with("--")) {
-      if (!a->file.empty()) return "usage";
-      a->file = name;
-      continue;
-    }
-    if (i + 1 >= args.size()) return "usage";
-    const std::string& value = args[++i];
-    if (name == "--html") {
-      a->html = value;
-    } else if (name == "--from" || name == "--to") {
-      const std::int32_t day = report::parse_date(value);
-      if (day == 0) {
-        return name + " \"" + shown(value) + "\": not a date (YYYY-MM-DD from 1801-01-01 to " +
-               "2099-12-31)";
-      }
-      (name == "--from" ? a->period.from : a->period.to) = day;
-    } else if (name == "--title") {
-      if (!report::is_clean_utf8(value)) {
-        return "--title: not UTF-8 text without control characters";
-      }
-      a->title = value;
-      a->title_given = true;
-    } else if (name == "--entries") {
-      a->entries = parse_count(value);
-      if (!a->entries) return "--entries \"" + shown(value) + "\": not a count of entries";
-    } else {
-      return "usage";
-    }
-  }
-  if (a->file.empty() || a->html.empty()) return "usage";
+// Reads the options into *a. Returns "" when they are sound, else what is wrong.
+std::string read_options(const ParsedOptions& options, ReportArgs* a) {
+  a->file = options.operands[0];
+  a->html = options.value("html");
+  if (a->html.empty()) return "--html OUT.html names the page to write";
   if (!is_page_name(a->html)) {
     return "--html \"" + shown(a->html) + "\": the page's name must end in .html or .htm";
+  }
+  for (auto [name, day] : {std::pair{"from", &a->period.from}, {"to", &a->period.to}}) {
+    if (!options.given(name)) continue;
+    const std::string value = options.value(name);
+    *day = report::parse_date(value);
+    if (*day == 0) {
+      return std::string("--") + name + " \"" + shown(value) +
+             "\": not a date (YYYY-MM-DD from 1801-01-01 to 2099-12-31)";
+    }
   }
   if (a->period.from != 0 && a->period.to != 0 && a->period.to < a->period.from) {
     return "--to " + report::date_text(a->period.to) + " is before --from " +
            report::date_text(a->period.from);
+  }
+  if (options.given("title")) {
+    a->title = options.value("title");
+    if (!report::is_clean_utf8(*a->title)) {
+      return "--title: not UTF-8 text without control characters";
+    }
+  }
+  if (options.given("entries")) {
+    a->entries = parse_count(options.value("entries"));
+    if (!a->entries) {
+      return "--entries \"" + shown(options.value("entries")) + "\": not a count of entries";
+    }
   }
   return "";
 }
@@ -137,14 +124,10 @@ std::string write_page(const std::string& path, const report::BalanceReport& r,
 
 }  // namespace
 
-int report_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int report_command(const ParsedOptions& options, std::ostream& out, std::ostream& err) {
   ReportArgs a;
-  if (std::string why = parse_args(args, &a); !why.empty()) {
-    if (why == "usage") {
-      err << kReportUsage;
-    } else {
-      err << "tallyutil: " << why << "\n";
-    }
+  if (std::string why = read_options(options, &a); !why.empty()) {
+    err << "tallyutil report: " << why << "\n";
     return kExitUsage;
   }
   std::string error;
@@ -163,12 +146,12 @@ int report_command(const std::vector<std::string>& args, std::ostream& out, std:
     return kExitProblem;
   }
   const report::BalanceReport r = report::make_balance_report(entries, a.period);
-  report::HtmlReportOptions options;
-  options.title = a.title_given ? a.title : report::pc_field_text(s->dos_name());
-  options.source = report::pc_field_text(s->dos_name());
-  options.made = now_text();
-  options.entries_limit = a.entries;
-  if (std::string why = write_page(a.html, r, options); !why.empty()) {
+  report::HtmlReportOptions page;
+  page.title = a.title.value_or(report::pc_field_text(s->dos_name()));
+  page.source = report::pc_field_text(s->dos_name());
+  page.made = now_text();
+  page.entries_limit = a.entries;
+  if (std::string why = write_page(a.html, r, page); !why.empty()) {
     err << "tallyutil: " << why << "\n";
     return kExitProblem;
   }

@@ -8,16 +8,14 @@
 // name and takes OUT.html's place only once it is whole.
 
 #include <iosfwd>
-#include <string>
-#include <vector>
+
+#include "tools/tallyutil/tallyutil_options.h"
 
 namespace tw::tallyutil {
 
-// The report command's own usage lines.
-extern const char* const kReportUsage;
-
-// args: everything after "report". Exit status: 0 written, 1 a problem with the
-// register or with writing the page, 2 bad usage.
-int report_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// options: the register as the one operand; html, from, to, title and entries as
+// values. Exit status: 0 written, 1 a problem with the register or with writing the
+// page, 2 bad usage.
+int report_command(const ParsedOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace tw::tallyutil

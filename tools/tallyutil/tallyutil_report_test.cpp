@@ -102,14 +102,14 @@ TEST(TallyutilReportTest, RefusesBadUsageAndWritesNothing) {
   const std::string reg = dir.path("HOME.REG"), page = dir.path("out.html");
   struct Case {
     std::vector<std::string> args;
-    const char* message;  // "" for the usage lines
+    const char* message;
   };
   const Case cases[] = {
-      {{reg}, ""},
-      {{reg, "--html"}, ""},
-      {{"--html", page}, ""},
-      {{reg, "--html", page, "--color", "red"}, ""},
-      {{reg, reg, "--html", page}, ""},
+      {{reg}, "--html OUT.html names the page to write"},
+      {{reg, "--html"}, "--html needs a value"},
+      {{"--html", page}, "too few operands"},
+      {{reg, "--html", page, "--color", "red"}, "unknown option"},
+      {{reg, reg, "--html", page}, "too many operands"},
       {{reg, "--html", page, "--from", "2026-02-30"}, "--from \"2026-02-30\": not a date"},
       {{reg, "--html", page, "--to", "1/2/2026"}, "--to \"1/2/2026\": not a date"},
       {{reg, "--html", page, "--from", "2026-03-01", "--to", "2026-02-01"},
@@ -126,11 +126,7 @@ TEST(TallyutilReportTest, RefusesBadUsageAndWritesNothing) {
     const Result r = run(args);
     SCOPED_TRACE(r.err);
     EXPECT_EQ(r.status, 2);
-    if (*c.message == '\0') {
-      EXPECT_TRUE(r.err.starts_with("usage: tallyutil report FILE.REG --html OUT.html"));
-    } else {
-      EXPECT_NE(r.err.find(c.message), std::string::npos);
-    }
+    EXPECT_NE(r.err.find(c.message), std::string::npos);
   }
   EXPECT_FALSE(fs::exists(page));
 
