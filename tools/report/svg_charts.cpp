@@ -18,7 +18,7 @@ struct Plot {
   double left, right, top, bottom;
 };
 
-constexpr Plot kBalancePlot{960, 340, 110, 110 + kBalanceChartColumns, 15, 295};
+constexpr Plot kBalancePlot{960, 350, 110, 110 + kBalanceChartColumns, 15, 295};
 constexpr Plot kMonthPlot{960, 300, 110, 930, 15, 255};
 
 // A coordinate with one decimal, without a trailing ".0".
@@ -64,7 +64,7 @@ std::string zero_line(const AmountAxis& axis, const Plot& p) {
 std::string x_label(double x, const std::string& text, const Plot& p) {
   const std::string xs = num(x);
   return "<g><line x1=\"" + xs + "\" x2=\"" + xs + "\" y1=\"" + num(p.bottom) + "\" y2=\"" +
-         num(p.bottom + 6) + "\"/><text x=\"" + xs + "\" y=\"" + num(p.bottom + 28) + "\">" +
+         num(p.bottom + 6) + "\"/><text x=\"" + xs + "\" y=\"" + num(p.bottom + 34) + "\">" +
          html_escaped(text) + "</text></g>\n";
 }
 
