@@ -91,7 +91,7 @@ table.entries td:nth-child(7){grid-area:3/3;text-align:right}
 body{max-width:none;padding:0;font-size:9pt}
 .scroll{overflow:visible}
 .chart text{font-size:14px}
-section.whole,.cards,svg.chart,table.reconcile{break-inside:avoid}
+.whole,.cards,svg.chart,table.reconcile{break-inside:avoid}
 h2{break-after:avoid}
 tr{break-inside:avoid}
 thead,.rows+.rows thead{display:table-header-group}
@@ -163,7 +163,7 @@ void write_balance_chart(const BalanceReport& r, std::ostream& out) {
 
 void write_months(const BalanceReport& r, std::ostream& out) {
   if (r.months.empty()) return;
-  out << "<section id=months>\n<h2>Money in and out by month</h2>\n<div class=whole>\n<p "
+  out << "<section id=months>\n<div class=whole>\n<h2>Money in and out by month</h2>\n<p "
          "class=muted><span class=\"key in\"></span>money in<span class=\"key "
          "out\"></span>money out</p>\n"
       << month_bars_svg(r) << "</div>\n<div class=scroll><table class=months>\n"
