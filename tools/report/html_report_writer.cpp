@@ -162,7 +162,7 @@ void write_balance_chart(const BalanceReport& r, std::ostream& out) {
 }
 
 void write_months(const BalanceReport& r, std::ostream& out) {
-  if (r.months.empty()) return;
+  if (r.entries.empty()) return;  // nothing came in or went out
   out << "<section id=months>\n<div class=whole>\n<h2>Money in and out by month</h2>\n<p "
          "class=muted><span class=\"key in\"></span>money in<span class=\"key "
          "out\"></span>money out</p>\n"

@@ -150,6 +150,17 @@ TEST(HtmlReportWriterTest, TheTableCanBeLimitedToTheNewestEntries) {
   EXPECT_EQ(entry_rows(page_of(r, 0)).size(), 0u);
 }
 
+TEST(HtmlReportWriterTest, APeriodWithoutEntriesShowsItsBalanceAndALevelLine) {
+  const std::string page = page_of(make_balance_report(
+      testing::test_register(), {day_number(2026, 1, 6), day_number(2026, 1, 19)}));
+  EXPECT_NE(page.find("No entries in this period."), std::string::npos);
+  EXPECT_NE(page.find("Closing balance</span><span class=\"value\">438.15"), std::string::npos);
+  EXPECT_NE(page.find("<polyline id=\"balance-line\""), std::string::npos);
+  EXPECT_EQ(page.find("<section id=months>"), std::string::npos);
+  EXPECT_NE(page.find("No money went out in this period."), std::string::npos);
+  EXPECT_EQ(entry_rows(page).size(), 0u);
+}
+
 // The corners of the balance line as the page draws them.
 std::size_t chart_points(const std::string& svg) {
   const std::size_t start = svg.find("<polyline id=\"balance-line\" points=\"");

@@ -155,7 +155,8 @@ int report_command(const ParsedOptions& options, std::ostream& out, std::ostream
     err << "tallyutil: " << why << "\n";
     return kExitProblem;
   }
-  out << shown(a.html) << ": " << r.entries.size() << " entries, closing balance "
+  out << shown(a.html) << ": " << r.entries.size()
+      << (r.entries.size() == 1 ? " entry" : " entries") << ", closing balance "
       << report::money_text(r.summary.closing) << "\n";
   return 0;
 }
