@@ -159,7 +159,8 @@ class Engine {
     put_text(name_, sizeof name_, journaled ? "JNL.REG" : "BENCH.REG");
     file_ = &storage_.declare(tw::reg_declaration(tw::ValueRef::string(name_, sizeof name_)));
     if (journaled) {
-      journal_ = std::make_unique<tw::app::JournalObserver>(platform_.drives(), *file_, "bench", "");
+      journal_ =
+          std::make_unique<tw::app::JournalObserver>(platform_.drives(), *file_, "bench", "");
       file_->set_commit_observer(journal_.get());
     }
   }

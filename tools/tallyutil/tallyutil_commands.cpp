@@ -21,6 +21,7 @@
 #include "tools/tallyutil/tallyutil_journal.h"
 #include "tools/tallyutil/tallyutil_key_duplicates.h"
 #include "tools/tallyutil/tallyutil_options.h"
+#include "tools/tallyutil/tallyutil_report.h"
 #include "tools/tallyutil/tallyutil_salvage.h"
 #include "tools/tallyutil/tallyutil_session.h"
 #include "tools/tallyutil/tallyutil_statement.h"
@@ -402,6 +403,10 @@ const std::vector<Command>& commands() {
         {"date-order", true}},
        2,
        statement_command},
+      {"report",
+       {{"html", true}, {"from", true}, {"to", true}, {"title", true}, {"entries", true}},
+       1,
+       report_command},
       {"history", {{"last", true}}, 1, history_command},
       {"undo", {{"wait", true}, {"no-backup", false}}, 1, undo_command, true},
       {"backups", {}, 1, backups_command},
