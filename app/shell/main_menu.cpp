@@ -22,7 +22,9 @@ MainMenuLocals::MainMenuLocals() {
   add_window_frame(b, frame, 20, 37, {4, 18}, kWindowFrame);
   banner = b.add(display_element(2, 10, 20, kWindowText));
   b.add(text_element(3, 13, "Tallywick Menu", kWindowText));
-  message = b.add(display_element(5, 4, 30, kWindowMessage));
+  // As wide as the window allows, so that "Register in use by another program" fits; a
+  // message of up to 30 characters stands where it stood in the 30 columns from 4.
+  message = b.add(display_element(5, 2, 34, kWindowMessage));
   b.add(text_element(19, 4, "Select a choice and press", kWindowText));
   b.add(text_element(19, 30, "Enter", kKeyCap));
   // An invisible position that only catches Esc.
@@ -42,7 +44,7 @@ void MAIN_MENU(Tallywick& t, MainMenuLocals& m) {
   s.assign_display(m.banner.in(m.screen), t.g.BANNER_TEXT.text());
   s.set_cursor(std::nullopt, std::nullopt);
   for (;;) {
-    s.assign_display(m.message.in(m.screen), center(t.g.MESSAGE.view(), 30));
+    s.assign_display(m.message.in(m.screen), center(t.g.MESSAGE.view(), 34));
     s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
     const int field = s.accept_field();
     t.g.MESSAGE.clear();
