@@ -81,7 +81,7 @@ Step delete_file(Tallywick& t) {
   t.CHK.FILE_NAME = register_path(t.g.REGISTER_PATH.view(), t.g.REGISTER_NAME.view());
   t.reg_file.remove();
   if (failed(t.rt)) {
-    t.g.MESSAGE = t.rt.error_message();
+    t.g.MESSAGE = register_open_message(t.rt);  // 32: another program has it open
     return Step::kStay;
   }
   t.g.REQUEST = 0;

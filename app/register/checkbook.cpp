@@ -532,8 +532,8 @@ void Checkbook::mark_group() {
 
 void Checkbook::clear_group() {
   if (!back_up_before_change(*c_.history, true)) return;
-  // The cleared entries, the carried balances and the opening deposit are one
-  // change: a crash or a closed terminal leaves the register before or after.
+  // The cleared entries, the carried balances and the opening deposit are one change:
+  // a crash or a closed terminal leaves the register before or after the clearing.
   t_.reg_file.begin_transaction("Alt+X clear a range");
   t_.rt.call("DELETE_REG");
   if (t_.g.REQUEST.get() != 0) make_opening_balance();

@@ -102,7 +102,8 @@ class RecordFile {
   void free_buffer();
   // PACK: removes deleted slots, renumbers, rebuilds every ordinary key.
   void pack();
-  // REMOVE: deletes the data file and its key files; 51 when open, or the DOS error.
+  // REMOVE: deletes the data file, its key files and a log left beside them; 51 when
+  // open, 32 when another program writes it, or the DOS error.
   void remove();
 
   // --- Transactions (transaction.h) ------------------------------------------------

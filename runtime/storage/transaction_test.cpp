@@ -243,6 +243,38 @@ TEST(Transaction, TheObserverMakesItsBytesDurableBeforeTheLogGoes) {
   x.f.set_commit_observer(nullptr);
 }
 
+// The journal's bytes of a change that the writer committed but did not finish in
+// place reach the observer of the next open.
+TEST(Transaction, RecoveryHandsTheObserverTheAttachmentsOfTheLog) {
+  Fixture x;
+  x.f.close();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    MemoryPlatform p(x.run.platform.root());
+    Runtime rt(p);
+    Storage s(rt);
+    Recorder recorder;
+    RecordFile& f = s.declare(register_test_declaration("HOME.REG"));
+    f.set_commit_observer(&recorder);
+    f.open();
+    f.get(5);
+    p.drives().end_process_at_change(p.drives().changes() + 7);  // the first in-place write
+    f.delete_();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(WEXITSTATUS(status), FaultyDrives::kKilledStatus);
+  Recorder recorder;
+  x.f.set_commit_observer(&recorder);
+  x.f.open();
+  ASSERT_EQ(recorder.committed_.size(), 1u);
+  EXPECT_EQ(recorder.committed_[0], (std::vector<std::uint8_t>{'j', 'o', 'u', 'r'}));
+  EXPECT_TRUE(recorder.recovered_);
+  EXPECT_EQ(x.f.records(testing::kRegisterCheckKey), 19u);
+}
+
 TEST(TransactionLog, ScanFindsACutRecordAndADamagedHeader) {
   Fixture x;
   x.f.get(1);
