@@ -119,6 +119,38 @@ std::string stamp_text(const std::string& stamp) {
          stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
 }
 
+// Puts the backup's entries in place of the register's in one change of the history
+// (so that it can be undone). *opened says whether the register opened (when not,
+// nothing changed); *code is the error that rolled the change back (0: done).
+void restore_entries(Session& s, const std::vector<app::RegisterEntry>& entries,
+                     const std::string& label, bool* opened, std::uint16_t* code) {
+  RecordFile& f = s.file();
+  f.open();
+  if (s.runtime().error_code() == err::kFileNotFound) f.create();
+  if (s.runtime().error_code() != 0) return;
+  *opened = true;
+  f.begin_transaction(label);
+  const std::uint32_t slots = f.data_file().header().slot_count;
+  for (std::uint32_t n = 1; n <= slots && *code == 0; ++n) {
+    f.get(n);
+    if (s.runtime().error_code() != 0) continue;
+    f.delete_();
+    *code = s.runtime().error_code();
+  }
+  for (const app::RegisterEntry& e : entries) {
+    if (*code != 0) break;
+    std::memcpy(f.record(), &e.record, kRegRecordLength);
+    f.add();
+    *code = s.runtime().error_code();
+  }
+  if (*code != 0) {
+    f.roll_back_transaction();
+    return;
+  }
+  f.commit_transaction();
+  f.close();
+}
+
 }  // namespace
 
 int history_command(const ParsedOptions& o, std::ostream& out, std::ostream& err) {
@@ -251,41 +283,37 @@ int restore_command(const ParsedOptions& o, std::ostream& out, std::ostream& err
   }
   const app::BackupFile backup = *chosen;  // the listing may drop it when pruning
   if (!s->back_up_first(err)) return kExitProblem;
-  RecordFile& f = s->file();
+  const std::string label = std::string(app::kRestoreCommand) + " " + backup.name;
   std::uint16_t code = 0;
   std::string stop;
-  const bool ran = s->run(
-      [&] {
-        f.open();
-        if ((code = s->runtime().error_code()) == err::kFileNotFound) f.create();
-        if ((code = s->runtime().error_code()) != 0) return;
-        // Every entry now in the register goes and every entry of the backup comes in,
-        // in one change: the history holds it, and it can be undone.
-        f.begin_transaction(std::string(app::kRestoreCommand) + " " + backup.name);
-        const std::uint32_t slots = f.data_file().header().slot_count;
-        for (std::uint32_t n = 1; n <= slots && code == 0; ++n) {
-          f.get(n);
-          if (s->runtime().error_code() != 0) continue;
-          f.delete_();
-          code = s->runtime().error_code();
-        }
-        for (const app::RegisterEntry& e : entries) {
-          if (code != 0) break;
-          std::memcpy(f.record(), &e.record, kRegRecordLength);
-          f.add();
-          code = s->runtime().error_code();
-        }
-        if (code != 0) {
-          f.roll_back_transaction();
-          return;
-        }
-        f.commit_transaction();
-        f.close();
-      },
-      &stop);
-  if (!ran) {
+  bool opened = false;
+  if (!s->run([&] { restore_entries(*s, entries, label, &opened, &code); }, &stop)) {
     err << s->full_path() << ": the program stopped:\n" << stop << "\n";
-    return kExitProblem;
+    if (opened) return kExitProblem;
+  }
+  if (!opened) {
+    // A register whose files do not open (a key file lost or damaged): the backup's
+    // data file is put in its place and the keys are built from it, as one change.
+    s.reset();
+    s = register_session(o.operands[0], "restore", err, &status);
+    if (!s) return status;
+    if (!app::put_back_backup(backup.path, s->host_path(), &error)) {
+      err << "tallyutil restore: " << error << "; nothing was changed\n";
+      return kExitProblem;
+    }
+    RecordFile& f = s->file();
+    if (!s->run(
+            [&] {
+              f.begin_transaction(label);
+              f.pack();
+              f.commit_transaction();
+              f.close();
+            },
+            &stop)) {
+      err << s->full_path() << ": the program stopped:\n" << stop << "\n";
+      return kExitProblem;
+    }
+    code = 0;
   }
   if (code != 0) {
     err << "tallyutil restore: the backup could not be put back (error " << code

@@ -329,6 +329,14 @@ TEST_F(HistoryTest, BackupsAreTakenPrunedAndRestoredExactly) {
   ASSERT_EQ(run({"restore", reg(), oldest}).status, 0) << oldest;
   EXPECT_EQ(exported(), first);
   EXPECT_EQ(run({"restore", reg(), "NOPE.REG"}).status, 1);
+  // A register that lost a key file: the backup's data file goes in its place and the
+  // keys are built again.
+  fs::remove(path("HOME.K02"));
+  Result rebuilt = run({"restore", reg(), oldest});
+  ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
+  EXPECT_NE(rebuilt.out.find("verify: sound"), std::string::npos) << rebuilt.out;
+  EXPECT_EQ(exported(), first);
+  EXPECT_EQ(summaries().front(), "restored " + oldest);
 
   ::setenv("TALLYWICK_BACKUP_KEEP", "2", 1);
   ASSERT_EQ(run({"pack", reg()}).status, 0);
