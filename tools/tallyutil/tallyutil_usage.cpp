@@ -86,7 +86,8 @@ const std::vector<CommandUsage>& command_usages() {
        "  TALLYWICK_BACKUP_KEEP (20) are kept.\n"},
       {"restore", "tallyutil restore FILE.REG [NAME] [--wait SECONDS] [--no-backup]",
        "  Puts back the newest backup (or the one named) as one change, after a backup\n"
-       "  of the register as it stands; then verifies the register.\n"
+       "  of the register as it stands; then verifies the register. A register whose\n"
+       "  files do not open gets the backup's data file and its keys built afresh.\n"
        "  --wait SECONDS          wait that long for another program to let the file go\n"
        "  --no-backup             go on when the backup before the change cannot be written\n"},
   };
