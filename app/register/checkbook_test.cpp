@@ -5,7 +5,9 @@
 #include "app/register/checkbook.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -679,6 +681,43 @@ TEST(CheckbookTest, AClearingIsBackedUpListedAndUndoneWithCtrlZ) {
   EXPECT_EQ(summaries[summaries.size() - 2], "cleared 2 entries 05/01/90-05/02/90");
   EXPECT_EQ(summaries.back(), "undid change " + std::to_string(summaries.size() - 1));
   EXPECT_EQ(backups, 2u);  // before the clearing and before its undo
+}
+
+// A backup that cannot be written (its folder would lie under a file) is said before the
+// first change; Esc leaves the register as it is, Enter changes it, and the run does
+// not ask again.
+TEST(CheckbookTest, AChangeWithoutItsBackupWaitsForTheUsersWord) {
+  std::string file = (std::filesystem::temp_directory_path() / "twnobackupXXXXXX").string();
+  ::close(::mkstemp(file.data()));
+  ::setenv("TALLYWICK_BACKUP_DIR", (file + "/backup").c_str(), 1);
+  struct Case {
+    std::vector<std::uint16_t> keys;
+    std::vector<std::string> marks;
+  };
+  const Case cases[] = {
+      {{alt_key('M'), kKeyEsc, kKeyEsc}, {"No", "No"}},
+      {{alt_key('M'), kKeyEnter, kKeyDown, alt_key('M'), kKeyEsc}, {"Yes", "Yes"}},
+  };
+  for (const Case& c : cases) {
+    AppRig rig;
+    for (std::uint16_t k : c.keys) rig.keys({k});
+    std::vector<std::string> entries;
+    rig.run(
+        "CHECKBOOK", [](Tallywick& t) { fill(t, 2); },
+        [&](Tallywick& t) { entries = register_entries(t); });
+    EXPECT_NE(rows(rig.shot(1)).find("No backup of the register could be written:"),
+              std::string::npos);
+    EXPECT_NE(rows(rig.shot(1)).find("Enter to change it anyway, Esc to leave it"),
+              std::string::npos);
+    EXPECT_EQ(rows(rig.last_shot()).find("No backup"), std::string::npos);
+    ASSERT_EQ(entries.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(entries[i].substr(entries[i].rfind(' ', entries[i].size() - 2) + 1),
+                c.marks[i] + " ");
+    }
+  }
+  ::unsetenv("TALLYWICK_BACKUP_DIR");
+  std::filesystem::remove(file);
 }
 
 TEST(CheckbookTest, MarkingAGroupBuildsTheViewAgainWhenSomethingChanged) {
