@@ -67,6 +67,8 @@ void recover_for_reading(const std::string& dir, const FileDeclaration& decl, bo
   } catch (const ProgramExit&) {
     // The read-only open that follows meets the same trouble and reports it.
   }
+  // The storage, made before the journal, outlives it.
+  f.set_commit_observer(nullptr);
 }
 
 }  // namespace
