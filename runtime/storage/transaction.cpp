@@ -41,7 +41,12 @@ Status Transaction::open_for_writing(const std::string& data_path, const PathOf&
     lock_.lock_apply_exclusive();
     recover(path_of);
     lock_.unlock_apply();
-    lock_.unlock_writer();
+    // A group begun before the file was opened keeps the lock until it ends.
+    if (depth_ > 0) {
+      holding_ = true;
+    } else {
+      lock_.unlock_writer();
+    }
     return Status::ok();
   }
   if (int err = lock_.lock_writer(program_, pid_, holder); err != 0) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/core/error_codes.h"
+#include "runtime/storage/crc32.h"
 #include "runtime/storage/data_file_bytes.h"
 #include "runtime/storage/key_file_checker.h"
 #include "runtime/storage/record_file_testing.h"
@@ -361,6 +362,20 @@ TEST(Transaction, TheFilesInPlaceAreSoundAfterEveryCommitOfASession) {
     if (round % 20 == 19) x.f.pack();
     sound("round " + std::to_string(round));
   }
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// The log's check is the standard CRC-32: its check value, and in pieces as whole.
+TEST(TransactionLog, TheCheckIsCrc32) {
+  const std::string digits = "123456789";
+  const auto* p = reinterpret_cast<const std::uint8_t*>(digits.data());
+  EXPECT_EQ(crc32(p, digits.size()), 0xCBF43926u);
+  EXPECT_EQ(crc32(p + 5, 4, crc32(p, 5)), 0xCBF43926u);
 }
 
 }  // namespace
