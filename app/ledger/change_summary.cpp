@@ -191,7 +191,7 @@ std::string change_summary(const JournalEntry& entry) {
 }
 
 std::string change_source(const JournalEntry& entry) {
-  if (entry.program != "tallyutil") return entry.program;
+  if (entry.command.empty()) return entry.program;
   const std::string::size_type space = entry.command.find(' ');
   return entry.program + " " + entry.command.substr(0, space);
 }

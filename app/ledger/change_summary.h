@@ -24,7 +24,8 @@ std::string entry_words(const RegRecord& record);
 // changes with; anything else is summed up from the records it touched).
 std::string change_summary(const JournalEntry& entry);
 
-// Who made the change: "tallywick", or tallyutil with its command ("tallyutil import").
+// Who made the change: the program and the first word of its command ("tallyutil
+// import", "tallywick Alt+M"), or the program alone.
 std::string change_source(const JournalEntry& entry);
 
 // The change's local date and time: "01/02/27 14:05:09".

@@ -14,6 +14,7 @@
 #include "app/shell/window_loop.h"
 #include "runtime/core/error_table.h"
 #include "runtime/core/key_codes.h"
+#include "runtime/core/key_names.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/screen/picture/picture_catalogue.h"
 
@@ -468,7 +469,12 @@ const char* Checkbook::form_for(int type) {
 
 void Checkbook::on_key(std::uint16_t key) {
   for (const CheckbookKey& k : kCheckbookKeys) {
-    if (k.key == key && k.action) return (this->*k.action)();
+    if (k.key != key || !k.action) continue;
+    // A change the key makes is recorded in the history under the key's name.
+    c_.history->journal.set_default_command(key_name(key));
+    (this->*k.action)();
+    c_.history->journal.set_default_command("");
+    return;
   }
 }
 

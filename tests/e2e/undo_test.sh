@@ -71,4 +71,6 @@ undid change 2
 marked deposit 01/01/90 5000.00 No
 imported 200 entries"
 [[ "$summaries" == "$expected" ]] || fail "history: $history"
+grep -qE "^    2  [0-9/]{8} [0-9:]{8}  tallywick Alt\+M  +marked deposit" <<<"$history" ||
+  fail "the mark's line does not name the program and key: $history"
 echo "PASS"
