@@ -53,8 +53,11 @@ class Reverter {
     }
     if (image.size() != reg_.record_length() ||
         std::memcmp(reg_.record(), image.data(), image.size()) != 0) {
-      problem_ =
-          "no longer holds what that change left (it was changed since, outside the history)";
+      RegRecord now;
+      std::memcpy(&now, reg_.record(), std::min(sizeof now, reg_.record_length()));
+      problem_ = "(" + entry_words(now) +
+                 " now) no longer holds what that change left (it was changed since, outside "
+                 "the history)";
       return false;
     }
     return true;

@@ -264,9 +264,9 @@ TEST_F(HistoryTest, UndoStopsAtARecordChangedOutsideTheHistory) {
   Result r = run({"undo", reg()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "tallyutil undo: cannot undo change 2 (added check 1055 Power 75.50): record 6 no "
-            "longer holds what that change left (it was changed since, outside the history); "
-            "nothing was undone\n");
+            "tallyutil undo: cannot undo change 2 (added check 1055 Power 75.50): record 6 "
+            "(check 1055 Power 80.00 now) no longer holds what that change left (it was changed "
+            "since, outside the history); nothing was undone\n");
   EXPECT_EQ(exported(), before);
   EXPECT_EQ(summaries().size(), 2u);
   EXPECT_EQ(backup_count(), backups + 1);  // the backup before the attempt stays
