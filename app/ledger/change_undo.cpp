@@ -1,5 +1,6 @@
 #include "app/ledger/change_undo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
