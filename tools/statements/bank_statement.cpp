@@ -9,7 +9,9 @@ namespace tw::tallyutil {
 
 namespace {
 
-// An amount in ten-thousandths of the unit with at most max_places decimals.
+// An amount in ten-thousandths of the unit with at most max_places decimals. Where
+// thousands groups the digits, every group after the first has three digits, so that
+// "1,50" is no amount rather than 150.
 std::optional<std::int64_t> parse_decimal(std::string_view text, char decimal_point, char thousands,
                                           int max_places) {
   text = trim(text);
@@ -20,13 +22,18 @@ std::optional<std::int64_t> parse_decimal(std::string_view text, char decimal_po
   }
   std::int64_t whole = 0, fraction = 0;
   int whole_digits = 0, places = 0;
-  bool point = false, any_digit = false;
+  int group = 0;  // digits written since the last thousands separator (or the start)
+  bool point = false, any_digit = false, grouped = false;
   for (char c : text) {
     if (c == decimal_point && !point) {
+      if (grouped && group != 3) return std::nullopt;
       point = true;
-    } else if (c == thousands && thousands != 0 && !point && whole_digits > 0) {
-      continue;
+    } else if (c == thousands && thousands != 0 && !point && group > 0) {
+      if (grouped ? group != 3 : group > 3) return std::nullopt;
+      grouped = true;
+      group = 0;
     } else if (c >= '0' && c <= '9') {
+      if (!point) ++group;
       any_digit = true;
       if (point) {
         if (++places > max_places) return std::nullopt;
@@ -42,7 +49,7 @@ std::optional<std::int64_t> parse_decimal(std::string_view text, char decimal_po
       return std::nullopt;
     }
   }
-  if (!any_digit) return std::nullopt;
+  if (!any_digit || (grouped && !point && group != 3)) return std::nullopt;
   for (; places < 4; ++places) fraction *= 10;
   const std::int64_t units = whole * 10'000 + fraction;
   return negative ? -units : units;
@@ -56,8 +63,9 @@ std::optional<std::int64_t> parse_money(std::string_view text, char decimal_poin
   return *units / 100;
 }
 
-std::optional<BankAmount> parse_bank_amount(std::string_view text, char decimal_point) {
-  const std::optional<std::int64_t> units = parse_decimal(text, decimal_point, 0, 4);
+std::optional<BankAmount> parse_bank_amount(std::string_view text, char decimal_point,
+                                            char thousands) {
+  const std::optional<std::int64_t> units = parse_decimal(text, decimal_point, thousands, 4);
   if (!units) return std::nullopt;
   const std::int64_t magnitude = *units < 0 ? -*units : *units;
   BankAmount a;

@@ -58,7 +58,8 @@ inline constexpr std::int32_t kMaxCheckNumber = 32767;
 
 // Reads a decimal amount: an optional sign, digits with at most one decimal point
 // (decimal_point, '.' or ','), at most two decimals; when thousands is not 0, that
-// character may group the digits before the point. Returns the cents, or nullopt.
+// character may group the digits before the point in threes ("1,234,567.89", never
+// "1,50"). Returns the cents, or nullopt.
 std::optional<std::int64_t> parse_money(std::string_view text, char decimal_point = '.',
                                         char thousands = 0);
 
@@ -69,7 +70,8 @@ struct BankAmount {
 };
 // As parse_money, with up to four decimals: zeros beyond the cents are dropped, any
 // other fraction of a cent is rounded half away from zero. nullopt for anything else.
-std::optional<BankAmount> parse_bank_amount(std::string_view text, char decimal_point = '.');
+std::optional<BankAmount> parse_bank_amount(std::string_view text, char decimal_point = '.',
+                                            char thousands = 0);
 
 // Reads a check number: digits only (leading zeros allowed). Returns the number, 0 for
 // text that is not all digits, or -1 for digits beyond kMaxCheckNumber.

@@ -26,9 +26,13 @@ std::string upper(std::string_view s) {
 std::string at_line(std::size_t line) { return "line " + std::to_string(line) + ": "; }
 
 std::optional<BankAmount> ofx_amount(std::string_view v) {
-  // OFX allows a comma as the decimal point.
-  const bool comma = v.find(',') != std::string_view::npos && v.find('.') == std::string_view::npos;
-  return parse_bank_amount(v, comma ? ',' : '.');
+  // OFX allows a comma as the decimal point. Some banks group thousands as well
+  // ("-1,234.56", "-1.234,56"): with both in the amount, the later one is the point.
+  const std::size_t comma = v.rfind(','), dot = v.rfind('.');
+  if (comma != std::string_view::npos && dot != std::string_view::npos) {
+    return comma < dot ? parse_bank_amount(v, '.', ',') : parse_bank_amount(v, ',', '.');
+  }
+  return parse_bank_amount(v, comma != std::string_view::npos ? ',' : '.');
 }
 
 std::int32_t ofx_date(std::string_view v) {

@@ -40,9 +40,11 @@ TEST(StatementOfxTest, AmountsOfUpToFourDecimalsAreReadToTheCent) {
     std::int64_t cents;
     bool rounded;
   } cases[] = {
-      {"-33.7200", -3372, false}, {"-00000000001500.0000", -150000, false},
-      {"-33.725", -3373, true},   {"33.7249", 3372, true},
-      {"+0.005", 1, true},        {"12,5", 1250, false},
+      {"-33.7200", -3372, false},    {"-00000000001500.0000", -150000, false},
+      {"-33.725", -3373, true},      {"33.7249", 3372, true},
+      {"+0.005", 1, true},           {"12,5", 1250, false},
+      {"-1,234.56", -123456, false}, {"-1.234,56", -123456, false},
+      {"+12.50", 1250, false},       {"-0.00", 0, false},
   };
   for (const Case& c : cases) {
     Statement s;
@@ -56,6 +58,7 @@ TEST(StatementOfxTest, AmountsOfUpToFourDecimalsAreReadToTheCent) {
   std::string error;
   EXPECT_FALSE(read(sgml(debit("1.00005")), &s, &error));
   EXPECT_EQ(error, "line 16: bad amount \"1.00005\" (a number with at most four decimals)");
+  EXPECT_FALSE(read(sgml(debit("-12,34.56")), &s, &error));
 }
 
 TEST(StatementOfxTest, AnEmptyLedgerBalanceIsNoBalanceAndAvailBalIsNotIt) {

@@ -77,6 +77,20 @@ struct Pending {
 
 std::string at_line(std::size_t line) { return "line " + std::to_string(line) + ": "; }
 
+// A T line's amount. With both '.' and ',' in it, the later one is the decimal point
+// and the other groups thousands ("1,234.56", "1.234,56"); a lone ',' groups thousands
+// where it can ("1,234") and is the decimal point otherwise ("-1,50").
+std::optional<std::int64_t> qif_cents(std::string_view amount) {
+  const std::size_t comma = amount.rfind(','), dot = amount.rfind('.');
+  if (comma != std::string_view::npos && (dot == std::string_view::npos || dot < comma)) {
+    if (dot == std::string_view::npos) {
+      if (std::optional<std::int64_t> cents = parse_money(amount, '.', ',')) return cents;
+    }
+    return parse_money(amount, ',', '.');
+  }
+  return parse_money(amount, '.', ',');
+}
+
 // A transaction whose fields are complete; its date is read once the order is known.
 bool check_fields(const Pending& p, std::string* error) {
   if (!p.has_date) {
@@ -87,7 +101,7 @@ bool check_fields(const Pending& p, std::string* error) {
     *error = at_line(p.line) + "the transaction has no amount (T line)";
     return false;
   }
-  if (!parse_money(p.amount, '.', ',')) {
+  if (!qif_cents(p.amount)) {
     *error = at_line(p.line) + "bad amount \"" + p.amount + "\"";
     return false;
   }
@@ -139,7 +153,7 @@ StatementTransaction transaction_of(const Pending& p, std::int32_t date) {
   StatementTransaction t;
   t.line = p.line;
   t.date = date;
-  t.cents = *parse_money(p.amount, '.', ',');
+  t.cents = *qif_cents(p.amount);
   t.check_number = parse_check_number(p.number);
   t.kind = t.cents > 0           ? BankKind::kCredit
            : t.check_number != 0 ? BankKind::kCheck
