@@ -94,7 +94,8 @@ std::string statement_fits_register(const Statement& s) {
       return where + "the amount " + money_text(t.cents) +
              " is beyond the register's range (at most 99999.99)";
     }
-    if (t.check_number < 0) {
+    // Money in is added as a deposit, without its number: any number fits.
+    if (t.check_number < 0 && t.cents < 0) {
       return where + "the check number is beyond the register's range (1 to 32767)";
     }
   }

@@ -78,8 +78,8 @@ std::optional<BankAmount> parse_bank_amount(std::string_view text, char decimal_
 std::int32_t parse_check_number(std::string_view text);
 
 // "" when every transaction and the balance fit the register (an amount within
-// kMaxRegisterCents, a check number from 1 to kMaxCheckNumber), else what does not,
-// naming the line.
+// kMaxRegisterCents, money out with a check number from 1 to kMaxCheckNumber; money in
+// keeps no number), else what does not, naming the line.
 std::string statement_fits_register(const Statement& statement);
 
 // The register entry type a statement-only transaction is added as: money out with a

@@ -357,6 +357,25 @@ TEST(TallyutilStatementTest, WhatTheBankWritesIsKeptAndARerunAddsNothing) {
   EXPECT_TRUE(contains(r.out, "0 entries marked \"Yes\", 0 entries added")) << r.out;
 }
 
+TEST(TallyutilStatementTest, ADepositsLongReferenceNumberFitsTheRegister) {
+  // Money in keeps no number, so a CHECKNUM beyond the register's check numbers is no
+  // reason to refuse the statement; money out with one still is.
+  Scratch dir;
+  make_register(dir);
+  dir.write("credit.ofx",
+            ofx_xml({{"CREDIT", "20240112", "25.00", "123456", "Refund", ""}}, nullptr));
+  Result r = run(
+      {"statement", dir.path("HOME.REG"), dir.path("credit.ofx"), "--apply", "--add-unmatched"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "  2024-01-12             25.00  Refund")) << r.out;
+  EXPECT_TRUE(contains(run({"export", dir.path("HOME.REG")}).out,
+                       "2024-01-12,0,2,Refund,0.00,25.00,Yes,\r\n"));
+  dir.write("debit.ofx", ofx_xml({{"DEBIT", "20240112", "-25.00", "123456", "Shop", ""}}, nullptr));
+  r = run({"statement", dir.path("HOME.REG"), dir.path("debit.ofx")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.err, "the check number is beyond the register's range")) << r.err;
+}
+
 TEST(TallyutilStatementTest, EveryCommandTakesHelpOptionsWithValuesAndTheVersion) {
   Scratch dir;
   make_register(dir);
