@@ -278,7 +278,9 @@ bool looks_like_ofx(std::string_view head) {
   head = trim(head);
   const std::string start = upper(head.substr(0, 512));
   if (start.starts_with("OFXHEADER:") || start.starts_with("<OFX>")) return true;
-  return start.starts_with("<?XML") && start.find("<?OFX") != std::string::npos;
+  // Some banks leave the <?OFX ...?> instruction out of an OFX 2 file.
+  return start.starts_with("<?XML") &&
+         (start.find("<?OFX") != std::string::npos || start.find("<OFX>") != std::string::npos);
 }
 
 bool read_ofx_statement(std::string_view text, const std::string& account, Statement* out,

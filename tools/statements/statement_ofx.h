@@ -29,7 +29,7 @@
 namespace tw::tallyutil {
 
 // True when the start of a file looks like OFX: "OFXHEADER:" first, or an XML
-// declaration followed by an <?OFX processing instruction, or <OFX> first.
+// declaration followed by an <?OFX processing instruction or by <OFX>, or <OFX> first.
 bool looks_like_ofx(std::string_view head);
 
 // Reads the OFX text of a file. account picks one statement where the file holds

@@ -199,9 +199,22 @@ TEST(StatementOfxTest, WhatIsNoBankStatementOrIsDamagedIsRefusedPlainly) {
     EXPECT_FALSE(read(c.text, &s, &error)) << c.name;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
   }
+  std::string error;
+  // An OFX 2 file without its <?OFX ...?> instruction, in lower case with a BOM and
+  // CR LF, is OFX all the same.
+  Statement xml;
+  ASSERT_TRUE(
+      read("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ofx><bankmsgsrsv1>"
+           "<stmttrnrs><stmtrs><curdef>USD</curdef><bankacctfrom><acctid>7</acctid>"
+           "</bankacctfrom><banktranlist><stmttrn><trntype>debit</trntype><dtposted>"
+           "20240105</dtposted><trnamt>-2.00</trnamt><name>A &amp; B</name></stmttrn>"
+           "</banktranlist></stmtrs></stmttrnrs></bankmsgsrsv1></ofx>\r\n",
+           &xml, &error))
+      << error;
+  ASSERT_EQ(xml.transactions.size(), 1u);
+  EXPECT_EQ(xml.transactions[0].payee, "A & B");
   // A comment after </OFX> is no damage.
   Statement s;
-  std::string error;
   EXPECT_TRUE(read(good + "<!-- end -->\n", &s, &error)) << error;
 }
 
