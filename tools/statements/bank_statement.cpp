@@ -75,6 +75,50 @@ std::optional<BankAmount> parse_bank_amount(std::string_view text, char decimal_
   return a;
 }
 
+namespace {
+
+// A positive exchange rate in hundred-millionths: digits with at most one point ('.'
+// or ',') and at most eight decimals.
+std::optional<std::int64_t> parse_rate(std::string_view text) {
+  text = trim(text);
+  std::int64_t value = 0;
+  int digits = 0, places = -1;  // places: -1 before the point
+  for (char c : text) {
+    if ((c == '.' || c == ',') && places < 0) {
+      places = 0;
+    } else if (c >= '0' && c <= '9') {
+      if (places >= 0 && ++places > 8) return std::nullopt;
+      if (++digits > 17) return std::nullopt;
+      value = value * 10 + (c - '0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  for (int k = places < 0 ? 0 : places; k < 8; ++k) value *= 10;
+  if (digits == 0 || value <= 0 || value > 1'000'000'000'000) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<BankAmount> convert_bank_amount(std::string_view amount, char decimal_point,
+                                              char thousands, std::string_view rate) {
+  const std::optional<std::int64_t> units = parse_decimal(amount, decimal_point, thousands, 4);
+  const std::optional<std::int64_t> rate_e8 = parse_rate(rate);
+  if (!units || !rate_e8) return std::nullopt;
+  // The amount is in ten-thousandths and the rate in hundred-millionths: the product
+  // holds cents times 1e10.
+  constexpr __int128 kScale = 10'000'000'000;
+  const __int128 product = static_cast<__int128>(*units) * *rate_e8;
+  const __int128 magnitude = product < 0 ? -product : product;
+  const __int128 cents = (magnitude + kScale / 2) / kScale;
+  if (cents > 1'000'000'000'000'000) return std::nullopt;
+  BankAmount a;
+  a.rounded = magnitude % kScale != 0;
+  a.cents = static_cast<std::int64_t>(product < 0 ? -cents : cents);
+  return a;
+}
+
 std::int32_t parse_check_number(std::string_view text) {
   text = trim(text);
   if (text.empty()) return 0;

@@ -73,6 +73,12 @@ struct BankAmount {
 std::optional<BankAmount> parse_bank_amount(std::string_view text, char decimal_point = '.',
                                             char thousands = 0);
 
+// An amount in another currency converted at rate (a positive decimal with at most
+// eight decimals): amount times rate to the cent, half away from zero. nullopt when
+// either is no such number.
+std::optional<BankAmount> convert_bank_amount(std::string_view amount, char decimal_point,
+                                              char thousands, std::string_view rate);
+
 // Reads a check number: digits only (leading zeros allowed). Returns the number, 0 for
 // text that is not all digits, or -1 for digits beyond kMaxCheckNumber.
 std::int32_t parse_check_number(std::string_view text);

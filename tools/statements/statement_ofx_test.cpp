@@ -61,6 +61,33 @@ TEST(StatementOfxTest, AmountsOfUpToFourDecimalsAreReadToTheCent) {
   EXPECT_FALSE(read(sgml(debit("-12,34.56")), &s, &error));
 }
 
+TEST(StatementOfxTest, AnAmountInAnotherCurrencyIsConvertedAtItsRate) {
+  // CURRENCY: the amount is in dollars and the rate makes it the statement's euros;
+  // ORIGCURRENCY: the amount is in euros already.
+  const std::string text = sgml(
+      "<STMTTRN><TRNTYPE>POS<DTPOSTED>20240105<TRNAMT>-20.00<FITID>1<NAME>Hotel"
+      "<CURRENCY><CURRATE>0.9<CURSYM>USD</CURRENCY></STMTTRN>\n"
+      "<STMTTRN><TRNTYPE>POS<DTPOSTED>20240106<TRNAMT>-10.01<FITID>2<NAME>Taxi"
+      "<CURRENCY><CURRATE>0.91235<CURSYM>USD</CURRENCY></STMTTRN>\n"
+      "<STMTTRN><TRNTYPE>POS<DTPOSTED>20240107<TRNAMT>-7.50<FITID>3<NAME>Pub"
+      "<ORIGCURRENCY><CURRATE>1.17<CURSYM>GBP</ORIGCURRENCY></STMTTRN>\n");
+  Statement s;
+  std::string error;
+  ASSERT_TRUE(read(text, &s, &error)) << error;
+  ASSERT_EQ(s.transactions.size(), 3u);
+  EXPECT_EQ(s.transactions[0].cents, -1800);
+  EXPECT_EQ(s.transactions[0].rounded_from, "");
+  EXPECT_EQ(s.transactions[1].cents, -913);  // -9.1326235
+  EXPECT_EQ(s.transactions[1].rounded_from, "-10.01 USD at 0.91235");
+  EXPECT_EQ(s.transactions[2].cents, -750);
+  const std::string bad = sgml(
+      "<STMTTRN><TRNTYPE>POS<DTPOSTED>20240105<TRNAMT>-20.00<FITID>1<NAME>Hotel"
+      "<CURRENCY><CURSYM>USD</CURRENCY></STMTTRN>\n");
+  EXPECT_FALSE(read(bad, &s, &error));
+  EXPECT_EQ(error,
+            "line 16: the amount -20.00 is in USD with the rate \"\" (CURRATE), which is no rate");
+}
+
 TEST(StatementOfxTest, AnEmptyLedgerBalanceIsNoBalanceAndAvailBalIsNotIt) {
   struct Case {
     const char* ledger;
