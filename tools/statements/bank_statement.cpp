@@ -40,9 +40,9 @@ std::optional<std::int64_t> parse_decimal(std::string_view text, char decimal_po
         fraction = fraction * 10 + (c - '0');
       } else {
         // Leading zeros do not count; far more digits than any amount has are refused
-        // before they could overflow.
+        // before they could overflow (fourteen digits and four decimals fit 63 bits).
         if (whole_digits > 0 || c != '0') ++whole_digits;
-        if (whole_digits > 15) return std::nullopt;
+        if (whole_digits > 14) return std::nullopt;
         whole = whole * 10 + (c - '0');
       }
     } else {

@@ -59,6 +59,9 @@ TEST(StatementOfxTest, AmountsOfUpToFourDecimalsAreReadToTheCent) {
   EXPECT_FALSE(read(sgml(debit("1.00005")), &s, &error));
   EXPECT_EQ(error, "line 16: bad amount \"1.00005\" (a number with at most four decimals)");
   EXPECT_FALSE(read(sgml(debit("-12,34.56")), &s, &error));
+  // Beyond what 63 bits hold in ten-thousandths: refused, never wrapped round.
+  EXPECT_FALSE(read(sgml(debit("999999999999999.99")), &s, &error));
+  EXPECT_TRUE(read(sgml(debit("-00099999999999999.99")), &s, &error)) << error;
 }
 
 TEST(StatementOfxTest, AnAmountInAnotherCurrencyIsConvertedAtItsRate) {
