@@ -1,6 +1,7 @@
 #include "tools/statements/statement_qif.h"
 
 #include <cctype>
+#include <string>
 #include <vector>
 
 #include "runtime/core/day_number.h"
@@ -163,6 +164,23 @@ StatementTransaction transaction_of(const Pending& p, std::int32_t date) {
   return t;
 }
 
+// The next line of the file without its end: "\n", "\r\n" or a lone "\r" (as older
+// Macintosh programs end lines) ends it. False at the end of the file.
+bool next_line(std::istream& in, std::string* line) {
+  line->clear();
+  bool any = false;
+  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+    any = true;
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (in.peek() == '\n') in.get();
+      return true;
+    }
+    *line += static_cast<char>(c);
+  }
+  return any;
+}
+
 // One account of the file that is read: its name and type and its records.
 struct QifAccount {
   StatementAccount summary;
@@ -199,10 +217,9 @@ bool read_qif_statement(std::istream& in, const QifOptions& options, Statement* 
   std::string raw;
   std::size_t line_no = 0;
   Pending p;
-  while (std::getline(in, raw)) {
+  while (next_line(in, &raw)) {
     ++line_no;
     if (line_no == 1 && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     const std::string text = utf8_text(raw);
     const std::string_view line = trim(text);
     if (line.empty()) continue;

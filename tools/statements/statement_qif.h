@@ -22,7 +22,8 @@
 //      round ("-1.234,56"), or a ',' that cannot group ("-1,50"), ',' is the point
 //   N  check number (other texts such as "DEP" or "ATM" say the transaction is no check)
 //   P  payee, M memo; C, L, A, S, E, $ and other letters are read and left alone
-// The text is taken as UTF-8 when it is valid UTF-8 and as Windows-1252 otherwise.
+// The text is taken as UTF-8 when it is valid UTF-8 and as Windows-1252 otherwise; a
+// line ends in LF, CR LF or a lone CR.
 
 #include <istream>
 #include <optional>

@@ -93,6 +93,20 @@ TEST(StatementQifTest, AmountsAreReadWithTheirSeparatorsAsTheBankMeantThem) {
   }
 }
 
+TEST(StatementQifTest, LinesEndInLfCrLfOrALoneCr) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    std::string text = "\xEF\xBB\xBF!Type:Bank|D01/25/2024|T-4.00|PShop|^|D01/26/2024|T5|^|";
+    std::string lines;
+    for (char c : text) lines += c == '|' ? std::string(end) : std::string(1, c);
+    Statement s;
+    std::string error;
+    ASSERT_TRUE(read(lines, {}, &s, &error)) << error;
+    ASSERT_EQ(s.transactions.size(), 2u);
+    EXPECT_EQ(s.transactions[0].payee, "Shop");
+    EXPECT_EQ(s.transactions[1].line, 6u);
+  }
+}
+
 TEST(StatementQifTest, TheDateOrderIsTheOneEveryDateFitsAndNeverAGuess) {
   auto file = [](std::initializer_list<const char*> dates) {
     std::string s = "!Type:Bank\n";
