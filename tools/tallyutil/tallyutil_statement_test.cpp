@@ -388,6 +388,13 @@ TEST(TallyutilStatementTest, EveryCommandTakesHelpOptionsWithValuesAndTheVersion
       EXPECT_TRUE(r.out.starts_with(std::string("usage: tallyutil ") + command)) << r.out;
     }
   }
+  // The help first and the command after it, as other programs take it.
+  for (const char* help : {"help", "--help", "-h"}) {
+    const Result r = run({help, "export"});
+    EXPECT_EQ(r.status, 0) << help;
+    EXPECT_EQ(r.out, run({"export", "--help"}).out) << help;
+  }
+  EXPECT_EQ(run({"--help", "frobnicate"}).status, 2);
   const Result help = run({"statement", reg, "--help"});
   EXPECT_TRUE(contains(help.out, "--date-order ORDER")) << help.out;
   const Result version = run({"--version"});

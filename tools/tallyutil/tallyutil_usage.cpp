@@ -90,7 +90,7 @@ std::string usage_text() {
     out += indented(c.synopsis, first);
     first = false;
   }
-  out += "       tallyutil COMMAND --help | --help | --version\n";
+  out += "       tallyutil COMMAND --help | --help [COMMAND] | --version\n";
   out += "FILE is a register (.REG), TALLYWK.DAT, CHK_FORM.DAT, CHK_NAME.DAT or REMEMBER.DAT.\n";
   return out;
 }
