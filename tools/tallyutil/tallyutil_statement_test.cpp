@@ -301,6 +301,11 @@ TEST(TallyutilStatementTest, ADamagedOrWrongStatementIsRefusedAndNothingWritten)
   const Result missing = run({"statement", dir.path("HOME.REG"), dir.path("none.ofx")});
   EXPECT_EQ(missing.status, 2);
   EXPECT_TRUE(contains(missing.err, "cannot be read")) << missing.err;
+  // --balance stands in place of the statement's own ending balance.
+  dir.write("given.ofx", sgml);
+  EXPECT_TRUE(
+      contains(run({"statement", dir.path("HOME.REG"), dir.path("given.ofx"), "--balance=7"}).out,
+               "Statement ending balance:                   7.00\n"));
   EXPECT_EQ(run({"statement", dir.path("HOME.REG"), dir.path("cut.qif"), "--balance", "x"}).status,
             2);
   EXPECT_EQ(dir.register_bytes(), before);

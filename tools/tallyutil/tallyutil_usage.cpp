@@ -41,7 +41,8 @@ const std::vector<CommandUsage>& command_usages() {
        "  Writes nothing without --apply.\n"
        "  --apply                 marks the matched entries \"Yes\"\n"
        "  --add-unmatched         also adds the statement-only transactions (with --apply)\n"
-       "  --balance AMOUNT        the ending balance, where the statement gives none\n"
+       "  --balance AMOUNT        the ending balance, where the statement gives none or\n"
+       "                          in place of its own\n"
        "  --account ID            the account to read where the file holds several: its\n"
        "                          account id (QIF: its name) or its position in the list\n"
        "  --date-order ORDER      how a QIF file's dates read: mdy, dmy or ymd\n"},
