@@ -89,7 +89,9 @@ TEST(StatementQifTest, AmountsAreReadWithTheirSeparatorsAsTheBankMeantThem) {
     const bool ok =
         read(std::string("!Type:Bank\nD2024-01-05\nT") + c.amount + "\n^\n", {}, &s, &error);
     EXPECT_EQ(ok, c.cents.has_value()) << c.amount << ": " << error;
-    if (ok && c.cents) EXPECT_EQ(s.transactions[0].cents, *c.cents) << c.amount;
+    if (ok && c.cents) {
+      EXPECT_EQ(s.transactions[0].cents, *c.cents) << c.amount;
+    }
   }
 }
 
