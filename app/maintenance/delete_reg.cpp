@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/maintenance/maintenance_window.h"
+#include "app/shell/carried_balance.h"
 #include "app/shell/colours.h"
 #include "app/shell/range_fields.h"
 #include "app/shell/statements.h"
@@ -30,9 +31,11 @@ bool last_date_taken(Tallywick& t, DeleteRegLocals& d) {
 
 bool marked_yes(const RegRecord& reg) { return clip(upper(reg.RECONCILE.view())) == "YES"; }
 
-// The entry's effect on the running balance: deposits add, everything else subtracts.
-double net_of(const RegRecord& reg) {
-  return reg.ACTION_TYPE.get() == kDeposit ? reg.DEPOSIT_AMT.get() : -reg.CHECK_AMT.get();
+// The entry's effect on the running balance in cents: deposits add, everything else
+// subtracts.
+std::int64_t net_of(const RegRecord& reg) {
+  return reg.ACTION_TYPE.get() == kDeposit ? cents_of(reg.DEPOSIT_AMT.get())
+                                           : -cents_of(reg.CHECK_AMT.get());
 }
 
 // True when some entry comes before REPORT_FROM in date order (and so before every
@@ -48,29 +51,20 @@ bool entries_before_range(Tallywick& t) {
   return date < from || (date == from && t.REG.CHECK_NUMBER.get() < 0);
 }
 
-// The deleted entries of one clearing: how many, their net, the last one's date.
+// The deleted entries of one clearing: how many, their net in cents (exact, whatever
+// its size), the last one's date.
 struct ClearedRun {
   int count = 0;
-  Decimal<9, 2> net;
+  std::int64_t net_cents = 0;
   std::int32_t last_date = 0;
 };
 
-// Adds the deposit that stands in for a cleared run in the middle of the register,
-// dated the run's last entry, so that every later balance stays as it was. It takes the
-// slot of the run's last entry (the most recently deleted one), which keeps it ahead of
-// a remaining entry of the same date and check number.
+// Adds the entries that stand in for a cleared run in the middle of the register,
+// dated the run's last entry, so that every later balance stays as it was. They take
+// the slots of the run's last entries (the most recently deleted ones), which keeps
+// them ahead of a remaining entry of the same date and check number.
 void carry_run(Tallywick& t, DeleteRegLocals& d, const ClearedRun& run) {
-  RegRecord& reg = t.REG;
-  reg = RegRecord{};
-  reg.DATE = run.last_date;
-  reg.ACTION_TYPE = static_cast<int>(kDeposit);
-  reg.PAYEE = "Deposit";
-  reg.REMARK = "System Carried Balance";
-  reg.RECONCILE = "Yes";
-  reg.DEPOSIT_AMT = run.net;
-  t.reg_file.add();
-  if (stop_on_error(t.rt)) return;
-  d.carried.push_back(t.reg_file.pointer());
+  add_carried_balance(t, run.net_cents, run.last_date, "System Carried Balance", &d.carried);
 }
 
 // Deletes from REPORT_FROM on while entries are marked "Yes" and dated no later than
@@ -97,7 +91,7 @@ void clear_range(Tallywick& t, DeleteRegLocals& d) {
       d.ALL_MARKED = 0;
       break;
     }
-    const double net = net_of(r);
+    const std::int64_t net = net_of(r);
     const std::int32_t date = r.DATE.get();
     reg.delete_();
     if (t.rt.error_code() != err::kNone) {
@@ -107,7 +101,7 @@ void clear_range(Tallywick& t, DeleteRegLocals& d) {
     }
     d.CLEARED = 1;
     run.count += 1;
-    run.net = run.net.get() + net;
+    run.net_cents += net;
     run.last_date = date;
   }
   if (run.count > 0 && carried_forward) carry_run(t, d, run);

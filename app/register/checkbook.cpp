@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/shell/carried_balance.h"
 #include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
@@ -300,23 +301,16 @@ bool Checkbook::read_entry_under_bar() {
 
 void Checkbook::make_opening_balance() {
   // On the table as it stood before the clearing: when its first entry is gone, the
-  // balance before the first entry that is left becomes an opening deposit.
+  // balance before the first entry that is left is carried into the register the day
+  // before it.
   const std::int32_t n = table_.count();
   for (std::int32_t i = 1; i <= n; ++i) {
     table_.get(i);
     t_.reg_file.get(static_cast<std::uint32_t>(table_.entry.RECORD_NO.get()));
     if (t_.rt.error_code() != err::kNone) continue;
     if (i == 1) return;
-    clear_reg(t_);
-    RegRecord& r = t_.REG;
-    r.DATE = table_.entry.DATE.as_long() - 1;
-    r.ACTION_TYPE = static_cast<int>(kDeposit);
-    r.PAYEE = "Deposit";
-    r.REMARK = "System Initial Deposit";
-    r.RECONCILE = "Yes";
-    r.DEPOSIT_AMT = table_.balance_before();
-    t_.reg_file.add();
-    stop_on_error(t_.rt);
+    add_carried_balance(t_, cents_of(table_.balance_before()), table_.entry.DATE.as_long() - 1,
+                        "System Initial Deposit");
     return;
   }
 }

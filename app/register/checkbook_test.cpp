@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -606,6 +607,70 @@ TEST(CheckbookTest, ClearingTheOldestEntriesCarriesTheirBalanceForward) {
       EXPECT_EQ(entries.size(), 5u - c.cleared.size());
       EXPECT_EQ(date_in(s, 1), may(1));
     }
+  }
+}
+
+TEST(CheckbookTest, TheOpeningBalanceKeepsItsSignAndEveryDigit) {
+  // The first two entries are cleared; the balance before the third is carried the day
+  // before it: a negative one as a withdrawal, one beyond 99,999.99 over several entries.
+  struct Case {
+    const char* name;
+    double first, second;  // two deposits (a negative one stands for a check of its size)
+    std::vector<std::string> opening;  // "type amount" of each opening entry
+  };
+  const Case cases[] = {
+      {"overdrawn", 10, -50, {"3 40"}},
+      {"two full deposits", 99999.99, 99999.99, {"2 99999.99", "2 99999.99"}},
+      {"overdrawn beyond a record", -99999.99, -3, {"3 99999.99", "3 3"}},
+  };
+  for (const Case& c : cases) {
+    AppRig rig;
+    rig.stand_in("DELETE_REG", [](Tallywick& t) {
+      for (std::uint32_t n : {1u, 2u}) {
+        t.reg_file.get(n);
+        t.reg_file.delete_();
+      }
+      t.g.REQUEST = 1;
+    });
+    rig.keys({alt_key('X'), kKeyEsc});
+    std::vector<std::string> entries;
+    rig.run(
+        "CHECKBOOK",
+        [&c](Tallywick& t) {
+          make_register(t, "HOME.REG");
+          int number = 100;
+          for (double v : {c.first, c.second}) {
+            if (v >= 0) {
+              add_entry(t,
+                        {.type = kDeposit, .date = {1990, 5, 1}, .payee = "Deposit", .amount = v});
+            } else {
+              add_entry(t, {.type = kCheck,
+                            .number = ++number,
+                            .date = {1990, 5, 1},
+                            .payee = "p",
+                            .amount = -v});
+            }
+          }
+          add_entry(
+              t, {.type = kCheck, .number = 200, .date = {1990, 5, 9}, .payee = "q", .amount = 1});
+        },
+        [&](Tallywick& t) { entries = register_entries(t); });
+    ASSERT_EQ(entries.size(), c.opening.size() + 1) << c.name;
+    // (Their order among themselves follows the slots they took.)
+    std::vector<std::string> opening(entries.begin(), entries.end() - 1);
+    std::vector<std::string> expected;
+    for (const std::string& o : c.opening) {
+      expected.push_back(std::to_string(tw::day_number(1990, 5, 8)) + " 0 " + o +
+                         " Yes System Initial Deposit");
+    }
+    std::sort(opening.begin(), opening.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opening, expected) << c.name;
+    // The check of 9 May keeps its balance.
+    const double before = c.first + c.second;
+    EXPECT_EQ(balance_in(rig.last_shot(), static_cast<int>(c.opening.size()) + 1),
+              paren(before - 1))
+        << c.name;
   }
 }
 
