@@ -12,13 +12,17 @@
 namespace tw::app {
 namespace {
 
-// Field 2 completed: 0 is refused; otherwise the range starts as that one number.
+// Field 2 completed: 0 and a number beyond the highest check number are refused;
+// otherwise the range starts as that one number.
 bool first_number_taken(Tallywick& t, MarkRegLocals& m) {
+  if (!range_check_number_fits(t.screen, m.MARK_FROM.ref(), m.from_field)) return false;
   return range_first_taken(t.screen, m.MARK_FROM.ref(), m.MARK_TO.ref(), m.from_field, m.to_field);
 }
 
-// Field 3 completed: 0 and a number below the first are refused.
+// Field 3 completed: 0, a number below the first and one beyond the highest check
+// number are refused.
 bool last_number_taken(Tallywick& t, MarkRegLocals& m) {
+  if (!range_check_number_fits(t.screen, m.MARK_TO.ref(), m.to_field)) return false;
   return range_last_taken(t.screen, m.MARK_FROM.ref(), m.MARK_TO.ref(), m.to_field, pic_num5,
                           t.g.MESSAGE.ref());
 }

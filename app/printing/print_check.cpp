@@ -11,13 +11,17 @@
 namespace tw::app {
 namespace {
 
-// Field 2 completed: 0 is refused; otherwise the last number starts equal to it.
+// Field 2 completed: 0 and a number beyond the highest check number are refused;
+// otherwise the last number starts equal to it.
 bool first_number_taken(Tallywick& t, PrintCheckLocals& p) {
+  if (!range_check_number_fits(t.screen, p.first.ref(), p.first_field)) return false;
   return range_first_taken(t.screen, p.first.ref(), p.last.ref(), p.first_field, p.last_field);
 }
 
-// Field 3 completed: 0 and a number below the first are refused.
+// Field 3 completed: 0, a number below the first and one beyond the highest check
+// number are refused.
 bool last_number_taken(Tallywick& t, PrintCheckLocals& p) {
+  if (!range_check_number_fits(t.screen, p.last.ref(), p.last_field)) return false;
   return range_last_taken(t.screen, p.first.ref(), p.last.ref(), p.last_field, pic_num5,
                           t.g.MESSAGE.ref());
 }

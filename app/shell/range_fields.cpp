@@ -1,5 +1,6 @@
 #include "app/shell/range_fields.h"
 
+#include "app/shell/check_number.h"
 #include "app/shell/colours.h"
 
 namespace tw::app {
@@ -42,6 +43,13 @@ bool range_last_taken(ScreenEngine& s, const ValueRef& first, const ValueRef& la
     return false;
   }
   return true;
+}
+
+bool range_check_number_fits(ScreenEngine& s, const ValueRef& number, FieldId field) {
+  if (!check_number_too_high(s, field, number)) return true;
+  s.beep();
+  s.select_field(field);
+  return false;
 }
 
 }  // namespace tw::app

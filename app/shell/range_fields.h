@@ -30,4 +30,9 @@ bool range_first_taken(ScreenEngine& s, const ValueRef& first, const ValueRef& l
 bool range_last_taken(ScreenEngine& s, const ValueRef& first, const ValueRef& last,
                       FieldId last_field, const Picture& picture, const ValueRef& message);
 
+// A check number of a range was completed: one above the highest check number a
+// register holds is refused with a beep, and its field comes again (the record's SHORT
+// would turn it into another number). True when it fits.
+bool range_check_number_fits(ScreenEngine& s, const ValueRef& number, FieldId field);
+
 }  // namespace tw::app
