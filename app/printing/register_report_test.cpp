@@ -186,6 +186,34 @@ TEST(RegisterReportTest, ANegativeBalancePrintsInParenthesesInTheSameColumns) {
   EXPECT_EQ(printed, expected);
 }
 
+TEST(RegisterReportTest, ABalanceBeyondThePicturePrintsEveryDigitAndItsSign) {
+  struct Case {
+    int type;  // of the entries of 99,999.99 before the range
+    int count;
+    const char* balance;  // after the deposit of 1.00 in the range
+  };
+  const Case cases[] = {{kDeposit, 11, "$1100000.89"}, {kCheck, 3, "(299998.97)"}};
+  for (const Case& c : cases) {
+    std::vector<Entry> entries;
+    for (int i = 0; i < c.count; ++i) {
+      entries.push_back({.type = c.type,
+                         .number = c.type == kCheck ? 101 + i : 0,
+                         .date = {1990, 4, 1},
+                         .payee = "p",
+                         .amount = 99999.99});
+    }
+    entries.push_back({.type = kDeposit, .date = {1990, 5, 2}, .payee = "Deposit", .amount = 1});
+    auto [printed, request] = print_register(entries, {1990, 5, 1}, {1990, 5, 31});
+    const std::string expected =
+        expected_header() +
+        expected_entry(
+            {{7, " 5/02/90"}, {16, "Deposit"}, {46, "No "}, {60, "     1.00"}, {70, "      $1.00"}},
+            {{70, c.balance}}) +
+        expected_footer(1, "  1");
+    EXPECT_EQ(printed, expected) << c.balance;
+  }
+}
+
 TEST(RegisterReportTest, NoEntryInTheRangePrintsNothingAndClearsRequest) {
   auto [printed, request] = print_register(
       {{.type = kCheck, .number = 101, .date = {1990, 5, 2}, .payee = "x", .amount = 1}},

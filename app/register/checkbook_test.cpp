@@ -573,6 +573,49 @@ TEST(CheckbookTest, ReconcilesTheFourFigures) {
   }
 }
 
+TEST(CheckbookTest, ReconcileShowsNegativeAndLargeFiguresWithTheirSignAndEveryDigit) {
+  struct Case {
+    const char* name;
+    std::vector<Entry> entries;
+    const char* rows[4];
+  };
+  const Entry paid{
+      .type = kDeposit, .date = {1990, 5, 1}, .payee = "Deposit", .amount = 10, .reconcile = "Yes"};
+  const Entry big{.type = kDeposit,
+                  .date = {1990, 5, 1},
+                  .payee = "Deposit",
+                  .amount = 99999.99,
+                  .reconcile = "Yes"};
+  const Case cases[] = {
+      {"an overdrawn checkbook",
+       {paid,
+        {.number = 101, .date = {1990, 5, 2}, .payee = "p", .amount = 160, .reconcile = "No"}},
+       {"   (150.00)", "    $160.00", "      $0.00", "     $10.00"}},
+      {"an overdrawn bank",
+       {{.type = kDeposit,
+         .date = {1990, 5, 1},
+         .payee = "Deposit",
+         .amount = 10,
+         .reconcile = "No"},
+        {.number = 101, .date = {1990, 5, 2}, .payee = "p", .amount = 50, .reconcile = "Yes"}},
+       {"    (40.00)", "      $0.00", "     $10.00", "    (50.00)"}},
+      {"a million",
+       std::vector<Entry>(11, big),
+       {"$1099999.89", "      $0.00", "      $0.00", "$1099999.89"}},
+  };
+  for (const Case& c : cases) {
+    AppRig rig;
+    rig.keys({alt_key('R'), kKeyEnter, kKeyEsc});
+    rig.run("CHECKBOOK", [&c](Tallywick& t) {
+      make_register(t, "HOME.REG");
+      for (const Entry& e : c.entries) add_entry(t, e);
+    });
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(rig.shot(1).text(11 + 2 * i, 53, 11), c.rows[i]) << c.name << ", figure " << i;
+    }
+  }
+}
+
 TEST(CheckbookTest, ClearingTheOldestEntriesCarriesTheirBalanceForward) {
   struct Case {
     std::vector<std::uint32_t> cleared;  // record numbers DELETE_REG removes
@@ -617,11 +660,12 @@ TEST(CheckbookTest, TheOpeningBalanceKeepsItsSignAndEveryDigit) {
     const char* name;
     double first, second;  // two deposits (a negative one stands for a check of its size)
     std::vector<std::string> opening;  // "type amount" of each opening entry
+    const char* last_balance;          // the check of 9 May's, as before the clearing
   };
   const Case cases[] = {
-      {"overdrawn", 10, -50, {"3 40"}},
-      {"two full deposits", 99999.99, 99999.99, {"2 99999.99", "2 99999.99"}},
-      {"overdrawn beyond a record", -99999.99, -3, {"3 99999.99", "3 3"}},
+      {"overdrawn", 10, -50, {"3 40"}, "    (41.00)"},
+      {"two full deposits", 99999.99, 99999.99, {"2 99999.99", "2 99999.99"}, "199,998.98 "},
+      {"overdrawn beyond a record", -99999.99, -3, {"3 99999.99", "3 3"}, "(100003.99)"},
   };
   for (const Case& c : cases) {
     AppRig rig;
@@ -666,10 +710,8 @@ TEST(CheckbookTest, TheOpeningBalanceKeepsItsSignAndEveryDigit) {
     std::sort(opening.begin(), opening.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(opening, expected) << c.name;
-    // The check of 9 May keeps its balance.
-    const double before = c.first + c.second;
-    EXPECT_EQ(balance_in(rig.last_shot(), static_cast<int>(c.opening.size()) + 1),
-              paren(before - 1))
+    // The check of 9 May keeps its balance, with every digit and its sign.
+    EXPECT_EQ(balance_in(rig.last_shot(), static_cast<int>(c.opening.size()) + 1), c.last_balance)
         << c.name;
   }
 }
