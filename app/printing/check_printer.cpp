@@ -3,6 +3,7 @@
 #include "app/printing/check_layout.h"
 #include "app/printing/number_words.h"
 #include "app/shell/file_declarations.h"
+#include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/print/report_statements.h"
@@ -99,7 +100,7 @@ bool build_check_line(const Tallywick& t, int line, int& entry, std::string& pri
 
 void print_check_range(Tallywick& t, CheckReport& report, int first, int last) {
   if (read_check_format(t) != err::kNone) {
-    t.g.MESSAGE = t.rt.error_message();
+    t.g.MESSAGE = file_error_message(t.rt, t.for_file, t.g.MESSAGE.view().size());
     return;
   }
   // From the main menu the register is not open yet: open it for this run only, and
@@ -108,7 +109,7 @@ void print_check_range(Tallywick& t, CheckReport& report, int first, int last) {
   if (opened_here) {
     t.reg_file.open();
     if (t.rt.error_code() != err::kNone) {
-      t.g.MESSAGE = t.rt.error_message();
+      t.g.MESSAGE = file_error_message(t.rt, t.reg_file, t.g.MESSAGE.view().size());
       return;
     }
   }

@@ -340,7 +340,7 @@ bool Checkbook::open_register() {
   t_.reg_file.open();
   if (t_.rt.error_code() == err::kNone) return true;
   s_.beep();
-  t_.g.MESSAGE = t_.rt.error_message();
+  t_.g.MESSAGE = file_error_message(t_.rt, t_.reg_file, t_.g.MESSAGE.view().size());
   return false;
 }
 

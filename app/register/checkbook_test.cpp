@@ -293,11 +293,12 @@ TEST(CheckbookTest, ARegisterThatCannotBeOpenedLeavesWithTheReason) {
     const char* message;
   };
   const Case cases[] = {
+      // The message names the register, as much of its name as the line holds.
       {"the file was removed", [](AppRig&, Tallywick& t) { t.CHK.FILE_NAME = "GONE.REG"; },
-       "FILE NOT FOUND"},
+       "C:\\GONE.REG: FILE NOT FOUND"},
       {"its key file was lost",
        [](AppRig& rig, Tallywick&) { std::filesystem::remove(rig.path("HOME.K02")); },
-       "KEY FILE MUST BE REBUILT"},
+       "HOME: KEY FILE MUST BE REBUILT"},
   };
   for (const Case& c : cases) {
     AppRig rig;

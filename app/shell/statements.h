@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "runtime/core/error_codes.h"
 #include "runtime/core/runtime.h"
@@ -19,6 +20,22 @@ std::uint16_t open_or_create(Runtime& rt, RecordFile& file);
 // When the last statement failed, shows the program stop screen with its message
 // (Esc there ends the program) and returns true after Enter; false when it succeeded.
 bool stop_on_error(Runtime& rt);
+
+// The last statement's error on `file`, naming the file: "C:\CHK_FORM.DAT: INVALID
+// QUENTAR FILE". Within `width` characters when one is given (a message line): the
+// name without its drive and directory when the full one does not fit, then without
+// its extension, then the reason cut.
+std::string file_error_message(Runtime& rt, const RecordFile& file, std::size_t width = 0);
+
+// When the last statement on `file` failed, shows the program stop screen with
+// file_error_message (Esc there ends the program) and returns true after Enter; false
+// when it succeeded.
+bool stop_on_file_error(Runtime& rt, const RecordFile& file);
+
+// Opens `file` when it is closed. When that fails, shows the program stop screen with
+// file_error_message (Esc there ends the program) and returns false after Enter; true
+// when the file is open.
+bool open_or_stop(Runtime& rt, RecordFile& file);
 
 // Reads every record of file in the order of key (SET by key, then NEXT to the end)
 // and calls visit after each read with the record in the file's buffer; visit returns
