@@ -131,7 +131,11 @@ void UPDATE_CHECK(Tallywick& t, UpdateCheckLocals& c) {
   // none a number the record cannot hold.
   const auto number_step = [&] {
     if (check_number_too_high(s, c.number, r.CHECK_NUMBER.ref())) {
+      // The record took the number as another one (99999 as 1695): it is cleared, so
+      // that only a number the user typed can be saved.
       c.message_line = kCheckNumberTooHigh;
+      r.CHECK_NUMBER = 0;
+      s.display_fields(c.number);
       return stay_in(c.number);
     }
     if (request == kAddRequest) {

@@ -33,8 +33,9 @@ struct CheckCase {
   std::function<void(Tallywick&)> remember{};
   // What some screen during the run showed (a row's text, found anywhere).
   std::vector<std::string> shown{};
-  int last_check_no = 100;        // LAST_CHECK_NO as the register screen left it
-  bool cursor_on_number = false;  // at the last key read
+  std::vector<std::string> not_shown{};  // what no screen during the run showed
+  int last_check_no = 100;               // LAST_CHECK_NO as the register screen left it
+  bool cursor_on_number = false;         // at the last key read
 };
 
 const Entry kCheck101{.number = 101, .date = kToday, .payee = "A", .amount = 10};
@@ -166,7 +167,9 @@ const CheckCase kCases[] = {
      .checks_added = 0,
      .message = "Check number cannot exceed 32767",
      .beeps = 1,
-     .shown = {"Check Number: 99999"},
+     // Never another number than the one typed: the number is cleared.
+     .shown = {"Check Number: 99999", "Check Number: 00000"},
+     .not_shown = {"01695"},
      .cursor_on_number = true},
     {.name = "a number beyond 32767 is refused by Ctrl+Enter too; 32767 is taken",
      .request = kAddRequest,
@@ -282,6 +285,7 @@ TEST(UpdateCheck, Cases) {
       EXPECT_LE(rig.last_shot().cursor_col, left + 70);
     }
     for (const std::string& text : c.shown) EXPECT_TRUE(some_shot_shows(rig, text)) << text;
+    for (const std::string& text : c.not_shown) EXPECT_FALSE(some_shot_shows(rig, text)) << text;
   }
 }
 
