@@ -334,6 +334,45 @@ TEST(DeleteRegTest, ABalanceBeyondOneRecordIsCarriedOverSeveralEntries) {
   for (const BalanceCase& c : cases) expect_balances_kept(entries, c);
 }
 
+TEST(DeleteRegTest, TheCarriedEntriesComeBeforeARemainingEntryOfTheirDate) {
+  // The run ends with the withdrawal of 10 January (record 2); the deposit of that date
+  // (record 3) stops it. The run's net of -100,000.99 takes two entries, and the check
+  // of 5 January, entered last, freed a slot after the deposit's: the carried entries
+  // still come before the deposit, which keeps its balance.
+  const std::vector<Entry> entries = {{.type = kDeposit,
+                                       .date = {1990, 1, 1},
+                                       .payee = "Deposit",
+                                       .amount = 100,
+                                       .reconcile = "Yes"},
+                                      {.type = kWithdrawal,
+                                       .date = {1990, 1, 10},
+                                       .payee = "Withdrawal",
+                                       .amount = 1,
+                                       .reconcile = "Yes"},
+                                      {.type = kDeposit,
+                                       .date = {1990, 1, 10},
+                                       .payee = "Deposit",
+                                       .amount = 5,
+                                       .reconcile = "No",
+                                       .remark = "stays"},
+                                      {.type = kCheck,
+                                       .number = 101,
+                                       .date = {1990, 1, 5},
+                                       .payee = "a",
+                                       .amount = 99999.99,
+                                       .reconcile = "Yes"}};
+  AppRig rig;
+  clear_round(rig, "010290", "013190");
+  rig.keys({kKeyCtrlEsc});
+  ClearRun run = run_clear(rig, entries);
+  ASSERT_EQ(run.after.size(), 4u);
+  EXPECT_EQ(run.after[1].remark, "System Carried Balance");
+  EXPECT_EQ(run.after[2].remark, "System Carried Balance");
+  const ReadEntry& stays = run.after[3];
+  EXPECT_EQ(stays.remark, "stays");
+  EXPECT_DOUBLE_EQ(stays.balance, run.before[3].balance);  // -99,895.99 before and after
+}
+
 TEST(DeleteRegTest, AFailedDeleteStopsTheClearingWithItsMessage) {
   // The check of 10 January is held by another program: its DELETE fails.
   AppRig rig;
