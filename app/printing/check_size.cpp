@@ -78,7 +78,7 @@ void CHECK_SIZE(Tallywick& t, CheckSizeLocals& c) {
   }
   t.FOR.FORMAT_NO = 1;
   t.for_file.get_by_key(kForFormatKey);
-  if (t.rt.error_code() != err::kNone) {
+  if (failed(t.rt)) {
     t.rt.program_stop(file_error_message(t.rt, t.for_file));
     return end_check_size(t);
   }

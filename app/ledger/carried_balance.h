@@ -33,7 +33,4 @@ std::vector<std::int64_t> carried_amounts(std::int64_t cents);
 bool add_carried_balance(Tallywick& t, std::int64_t cents, std::int32_t date,
                          std::string_view remark, std::vector<std::uint32_t>* added = nullptr);
 
-// The cents of an amount with at most two decimals (a register amount or balance).
-std::int64_t cents_of(double amount);
-
 }  // namespace tw::app

@@ -1,6 +1,4 @@
-#include "app/shell/carried_balance.h"
-
-#include <cmath>
+#include "app/ledger/carried_balance.h"
 
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
@@ -43,7 +41,5 @@ bool add_carried_balance(Tallywick& t, std::int64_t cents, std::int32_t date,
   }
   return true;
 }
-
-std::int64_t cents_of(double amount) { return std::llround(amount * 100.0); }
 
 }  // namespace tw::app
