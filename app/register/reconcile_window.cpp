@@ -10,24 +10,14 @@ namespace tw::app {
 namespace {
 
 // A figure's 11 columns at column 40 (money_figure.h: the sign and every digit).
-Element figure(int row) { return display_element(row, 40, kFigureWidth, colour::kWindowText); }
+Element figure(Cells row) { return display_element(row, 40, kFigureWidth, colour::kWindowText); }
 
 }  // namespace
 
 ReconcileWindow::ReconcileWindow() {
   using namespace colour;
-  screen = Screen{.flags = kScreenStored | kScreenShowsBackground,
-                  .colour = kWindowText,
-                  .height = 16,
-                  .width = 54,
-                  .row = 5,
-                  .column = 14,
-                  .help_topic = "RECONCIL"};
-  ScreenBuilder b(screen);
-  b.add({.kind = ElementKind::kColourArea, .colour = kWindowText, .height = 15, .width = 53});
-  add_window_frame(b, frame, 15, 53, {3}, kWindowFrame);
-  b.add_all({text_element(2, 19, "Reconcile Checkbook", kWindowText),
-             text_element(5, 8, "Press any key to return to the Register", kWindowText),
+  ScreenBuilder b = window.builder();
+  b.add_all({text_element(5, 8, "Press any key to return to the Register", kWindowText),
              text_element(7, 19, "Checkbook Balance:", kWindowText),
              text_element(9, 7, "Outstanding Checks and Debits:", kWindowText),
              text_element(9, 38, "+", kWindowText),
@@ -43,20 +33,20 @@ ReconcileWindow::ReconcileWindow() {
 
 void show_reconciliation(Tallywick& t, ReconcileWindow& w, RegisterTable& table) {
   ScreenEngine& s = t.screen;
-  s.open_screen(w.screen);
+  s.open_screen(w.window.screen);
   s.set_cursor(std::nullopt, std::nullopt);
   const Reconciliation r = table.reconcile();
   // The bank balance is worked out in REAL; each figure shows in cents, a negative one
   // in parentheses.
   const auto show = [&](ElementId figure, double value) {
-    s.assign_display(figure.in(w.screen), figure_11(value, FigureStyle::kDollars));
+    s.assign_display(figure.in(w.window.screen), figure_11(value, FigureStyle::kDollars));
   };
   show(w.checkbook_balance, r.checkbook_balance);
   show(w.outstanding_debits, r.outstanding_debits);
   show(w.outstanding_deposits, r.outstanding_deposits);
   show(w.bank_balance, r.bank_balance);
   s.wait_key();
-  s.close_screen(w.screen);
+  s.close_screen(w.window.screen);
 }
 
 }  // namespace tw::app
