@@ -296,7 +296,7 @@ TEST(CheckbookTest, ARegisterThatCannotBeOpenedLeavesWithTheReason) {
        "C:\\GONE.REG: FILE NOT FOUND"},
       {"its key file was lost",
        [](AppRig& rig, Tallywick&) { std::filesystem::remove(rig.path("HOME.K02")); },
-       "HOME: KEY FILE MUST BE REBUILT"},
+       "HOME.REG: KEY FILE MUST BE REBUILT"},
   };
   for (const Case& c : cases) {
     AppRig rig;
@@ -613,6 +613,35 @@ TEST(CheckbookTest, ReconcileShowsNegativeAndLargeFiguresWithTheirSignAndEveryDi
       EXPECT_EQ(rig.shot(1).text(11 + 2 * i, 53, 11), c.rows[i]) << c.name << ", figure " << i;
     }
   }
+}
+
+// Alt+X of 1,000 entries with its opening entry is one transaction: one commit, whose
+// one log sync (and the log's own creation) are all the syncs it makes.
+TEST(CheckbookTest, ClearingAThousandEntriesIsOneCommit) {
+  AppRig rig;
+  rig.stand_in("DELETE_REG", [](Tallywick& t) {
+    for (std::uint32_t n = 2; n <= 1001; ++n) {
+      t.reg_file.get(n);
+      t.reg_file.delete_();
+    }
+    t.g.REQUEST = 1;
+  });
+  rig.keys({alt_key('X'), kKeyEsc});
+  Transaction::Counts before, after;
+  std::size_t left = 0;
+  rig.run(
+      "CHECKBOOK",
+      [&](Tallywick& t) {
+        fill(t, 1005);
+        before = t.reg_file.transaction_counts();
+      },
+      [&](Tallywick& t) {
+        after = t.reg_file.transaction_counts();
+        left = register_entries(t).size();
+      });
+  EXPECT_LE(left, 6u);  // the 5 left, and an opening deposit when the first went
+  EXPECT_EQ(after.commits - before.commits, 1u);
+  EXPECT_LE(after.syncs - before.syncs, 2u);
 }
 
 TEST(CheckbookTest, ClearingTheOldestEntriesCarriesTheirBalanceForward) {

@@ -10,6 +10,16 @@ std::uint16_t open_or_create(Runtime& rt, RecordFile& file) {
   return rt.error_code();
 }
 
+std::string register_open_message(Runtime& rt) {
+  if (rt.error_code() == err::kFileIsAlreadyLocked) return "Register in use by another program";
+  return std::string(rt.error_message());
+}
+
+std::string register_open_message(Runtime& rt, const RecordFile& reg, std::size_t width) {
+  if (rt.error_code() == err::kFileIsAlreadyLocked) return register_open_message(rt);
+  return file_error_message(rt, reg, width);
+}
+
 bool stop_on_error(Runtime& rt) {
   if (!failed(rt)) return false;
   rt.program_stop(rt.error_message());

@@ -18,6 +18,13 @@ namespace tw::app {
 // the last statement: 0 when the file is open.
 std::uint16_t open_or_create(Runtime& rt, RecordFile& file);
 
+// What to show when a register would not open: "Register in use by another program"
+// when another program writes it (32), else the error's own message.
+std::string register_open_message(Runtime& rt);
+// The same for a message line of `width` characters, naming the register file with the
+// reason (file_error_message) unless another program writes it.
+std::string register_open_message(Runtime& rt, const RecordFile& reg, std::size_t width);
+
 // When the last statement failed, shows the program stop screen with its message
 // (Esc there ends the program) and returns true after Enter; false when it succeeded.
 bool stop_on_error(Runtime& rt);
