@@ -1,10 +1,13 @@
 #include "tools/tallyutil/tallyutil_commands.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <set>
 
 #include "app/shell/file_declarations.h"
+#include "app/shell/records.h"
+#include "app/shell/statements.h"
 #include "runtime/core/day_number.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/core/error_table.h"
@@ -268,12 +271,12 @@ int export_command(const std::string& file, std::ostream& out, std::ostream& err
         code = f.open_file(true, OpenMode::kRead).code();
         if (code != 0) return;
         out << kRegisterCsvHeader << "\r\n";
-        f.set(kRegDateKey);
-        while (!f.eof()) {
-          f.next();
-          if (s->runtime().error_code() != 0) break;
-          out << register_csv_row(f.record()) << "\r\n";
-        }
+        app::RegRecord record;
+        code = app::for_each_record(s->runtime(), f, kRegDateKey, [&] {
+          std::memcpy(&record, f.record(), sizeof record);  // the buffer's bytes as typed
+          out << register_csv_row(record) << "\r\n";
+          return true;
+        });
       },
       &stop);
   if (!ran) {
