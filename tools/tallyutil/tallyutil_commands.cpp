@@ -1,7 +1,6 @@
 #include "tools/tallyutil/tallyutil_commands.h"
 
 #include <cstdio>
-#include <cstring>
 #include <ostream>
 #include <set>
 
@@ -246,7 +245,11 @@ int pack_command(const std::string& file, std::ostream& out, std::ostream& err) 
   }
   const DataFileHeader& h = s->file().data_file().header();
   const std::uint32_t records = h.slot_count;
-  s->run([&] { s->file().close(); }, &stop);
+  // A write that fails only at the close stops the program there: the pack has failed.
+  if (!s->run([&] { s->file().close(); }, &stop)) {
+    report_stop(*s, stop, err);
+    return kExitProblem;
+  }
   if (report_shared_values(*s, err)) {
     err << s->full_path() << ": packed, " << counted(records, "record", "records")
         << ", but a unique key cannot be built\n";
@@ -271,9 +274,8 @@ int export_command(const std::string& file, std::ostream& out, std::ostream& err
         code = f.open_file(true, OpenMode::kRead).code();
         if (code != 0) return;
         out << kRegisterCsvHeader << "\r\n";
-        app::RegRecord record;
+        const app::RegRecord& record = app::bind_record<app::RegRecord>(f);
         code = app::for_each_record(s->runtime(), f, kRegDateKey, [&] {
-          std::memcpy(&record, f.record(), sizeof record);  // the buffer's bytes as typed
           out << register_csv_row(record) << "\r\n";
           return true;
         });

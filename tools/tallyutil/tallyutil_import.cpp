@@ -145,7 +145,8 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
         if (added > 0) f.finish_append();
       },
       &stop);
-  if (!ran) {
+  // A write may fail only at the close: that stops the program as any failed write does.
+  if (!ran || !s->close_files(&stop)) {
     err << s->full_path() << ": the program stopped:\n" << stop << "\n";
     // Rows are counted in the header only at the end: before that a stop adds none.
     if (finishing) {

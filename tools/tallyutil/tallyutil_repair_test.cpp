@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "app/shell/file_declarations.h"
+#include "platform/faulty_drives.h"
 #include "runtime/storage/data_file_format.h"
 #include "tools/tallyutil/tallyutil_commands.h"
+#include "tools/tallyutil/tallyutil_platform.h"
 #include "tools/tallyutil/tallyutil_salvage.h"
 #include "tools/tallyutil/tallyutil_text.h"
 
@@ -183,6 +186,62 @@ TEST(TallyutilRepairTest, SalvageKeepsTheIntactEntriesOfAFileCutShort) {
                   "2 entries kept, no record lost; the damaged file is kept as "
                   "C:\\HOME.B01"))
       << again.out;
+}
+
+// The closes a command makes, counted through a FaultyDrives under the session; with
+// fail_close, that close (from 1) fails as a write that shows only at the close does.
+struct CloseFault {
+  explicit CloseFault(int fail_close = 0) {
+    set_drive_decorator([this, fail_close](Drives& host) {
+      auto faulty = std::make_unique<FaultyDrives>(host);
+      FaultyDrives* d = faulty.get();
+      // A close's watcher runs before the close is counted and its fault is looked at.
+      d->watch_changes([this, d, fail_close] {
+        closes = d->calls(DiskOp::kClose) + 1;
+        if (closes == fail_close) d->fail(DiskOp::kClose, EIO, 1);
+      });
+      return faulty;
+    });
+  }
+  ~CloseFault() { set_drive_decorator(nullptr); }
+  int closes = 0;  // the number of the last close seen
+};
+
+TEST(TallyutilRepairTest, ACommandThatWritesFailsWhenTheFinalCloseFails) {
+  struct Case {
+    const char* command;
+    int after;  // how many closes the command makes after the file's final close
+    const char* done;
+  } cases[] = {
+      {"pack", 1, "packed"},  // pack and salvage read the file back once more
+      {"salvage", 1, "salvaged"},
+      {"import", 0, "added"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    auto args = [&c](const Register& reg) {
+      std::vector<std::string> a = {c.command, reg.path("HOME.REG")};
+      if (std::string_view(c.command) == "import") {
+        reg.write("more.csv", "2024-02-01,0,2,Pay,0.00,5.00,No,\n");
+        a.push_back(reg.path("more.csv"));
+      }
+      return a;
+    };
+    int closes = 0;
+    {
+      Register sound;
+      CloseFault count;
+      Result r = run(args(sound));
+      ASSERT_EQ(r.status, 0) << r.err;
+      closes = count.closes;
+    }
+    Register reg;
+    CloseFault fault(closes - c.after);
+    Result r = run(args(reg));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.err, "CLOSE")) << r.err;
+    EXPECT_FALSE(has(r.out, c.done)) << r.out;
+  }
 }
 
 TEST(TallyutilRepairTest, SalvagePlanDropsBadSlotsAndCountsWhatTheHeaderPromised) {

@@ -93,11 +93,18 @@ std::unique_ptr<Session> Session::make(const std::string& host_path, std::string
 }
 
 Session::~Session() {
-  // Files still open are closed as the program's end would close them.
+  // Files still open are closed as the program's end would close them. What a failed
+  // close stops with is not reported: a command that changed a file has closed it with
+  // close_files and reported that, so what is left open here was only read, or belongs to
+  // a command that has already reported its failure.
   if (storage_) {
     std::string ignored;
-    run([this] { storage_->close_all(); }, &ignored);
+    (void)close_files(&ignored);
   }
+}
+
+bool Session::close_files(std::string* stop_text) {
+  return run([this] { storage_->close_all(); }, stop_text);
 }
 
 std::string Session::key_path(std::size_t k) const {

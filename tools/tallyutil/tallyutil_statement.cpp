@@ -344,7 +344,8 @@ int statement_command(const ParsedOptions& parsed, std::ostream& out, std::ostre
         }
       },
       &stop);
-  if (!ran) {
+  // A write may fail only at the close: that stops the program as any failed write does.
+  if (!ran || !s->close_files(&stop)) {
     err << s->full_path() << ": the program stopped:\n" << stop << "\n";
     return kExitProblem;
   }
