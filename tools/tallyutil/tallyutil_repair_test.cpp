@@ -16,6 +16,7 @@
 #include "tools/tallyutil/tallyutil_commands.h"
 #include "tools/tallyutil/tallyutil_platform.h"
 #include "tools/tallyutil/tallyutil_salvage.h"
+#include "tools/tallyutil/tallyutil_test_run.h"
 #include "tools/tallyutil/tallyutil_text.h"
 
 namespace tw::tallyutil {
@@ -69,21 +70,6 @@ class Register {
   fs::path root_;
   int status_ = 0;
 };
-
-struct Result {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-Result run(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  Result r;
-  r.status = run_tallyutil(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
 
 bool has(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
