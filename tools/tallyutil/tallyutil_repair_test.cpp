@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "app/shell/file_declarations.h"
 #include "platform/faulty_drives.h"
+#include "platform/forwarding_drives.h"
 #include "runtime/storage/data_file_format.h"
 #include "tools/tallyutil/tallyutil_commands.h"
 #include "tools/tallyutil/tallyutil_platform.h"
@@ -174,35 +176,81 @@ TEST(TallyutilRepairTest, SalvageKeepsTheIntactEntriesOfAFileCutShort) {
       << again.out;
 }
 
-// The closes a command makes, counted through a FaultyDrives under the session; with
-// fail_close, that close (from 1) fails as a write that shows only at the close does.
+// Under a FaultyDrives: counts the closes of a handle of the register's data or key
+// files that was written to (a handle only read, or held as a lock, writes nothing at its
+// close; the log, the kept copy and the salvage's new file are not the register's).
+class DataCloses final : public ForwardingDrives {
+ public:
+  using ForwardingDrives::ForwardingDrives;
+  int open(std::string_view path, OpenMode mode, DosHandle* handle) override {
+    const int r = inner_.open(path, mode, handle);
+    if (r == 0) note(path, *handle);
+    return r;
+  }
+  int create(std::string_view path, DosHandle* handle) override {
+    const int r = inner_.create(path, handle);
+    if (r == 0) note(path, *handle);
+    return r;
+  }
+  int write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) override {
+    if (data_.count(handle) != 0) written_.insert(handle);
+    return inner_.write(handle, buffer, size, done);
+  }
+  int close(DosHandle handle) override {
+    data_.erase(handle);
+    closes += static_cast<int>(written_.erase(handle));
+    return inner_.close(handle);
+  }
+  int closes = 0;
+
+ private:
+  void note(std::string_view path, DosHandle handle) {
+    for (std::string_view file : {"HOME.REG", "HOME.K01", "HOME.K02"}) {
+      if (path.ends_with(file)) data_.insert(handle);
+    }
+  }
+  std::set<DosHandle> data_;     // handles of HOME.REG, HOME.K01 and HOME.K02
+  std::set<DosHandle> written_;  // of those, the ones written to
+};
+
+struct DriveLayers {
+  explicit DriveLayers(Drives& host) : data(host), faulty(data) {}
+  DataCloses data;
+  FaultyDrives faulty;
+};
+
+// The drives a command runs on here: FaultyDrives over DataCloses over the host. With
+// fail_at, the fail_at-th close of the register written to fails (from 1), as a write that
+// shows only at the close does.
+class CloseFaultDrives final : private DriveLayers, public ForwardingDrives {
+ public:
+  CloseFaultDrives(Drives& host, int fail_at, int* last)
+      // As a Drives: a FaultyDrives is a ForwardingDrives too, whose copy is not meant.
+      : DriveLayers(host), ForwardingDrives(static_cast<Drives&>(faulty)) {
+    // The watcher runs after each close has reached the host, before its fault is looked at.
+    faulty.watch_changes([this, fail_at, last] {
+      if (data.closes == *last) return;
+      *last = data.closes;
+      if (*last == fail_at) faulty.fail(DiskOp::kClose, EIO, 1);
+    });
+  }
+};
+
 struct CloseFault {
-  explicit CloseFault(int fail_close = 0) {
-    set_drive_decorator([this, fail_close](Drives& host) {
-      auto faulty = std::make_unique<FaultyDrives>(host);
-      FaultyDrives* d = faulty.get();
-      // A close's watcher runs before the close is counted and its fault is looked at.
-      d->watch_changes([this, d, fail_close] {
-        closes = d->calls(DiskOp::kClose) + 1;
-        if (closes == fail_close) d->fail(DiskOp::kClose, EIO, 1);
-      });
-      return faulty;
+  explicit CloseFault(int fail_at = 0) {
+    set_drive_decorator([this, fail_at](Drives& host) {
+      return std::make_unique<CloseFaultDrives>(host, fail_at, &closes);
     });
   }
   ~CloseFault() { set_drive_decorator(nullptr); }
-  int closes = 0;  // the number of the last close seen
+  int closes = 0;  // the closes of the register written to, so far
 };
 
 TEST(TallyutilRepairTest, ACommandThatWritesFailsWhenTheFinalCloseFails) {
   struct Case {
     const char* command;
-    int after;  // how many closes the command makes after the file's final close
     const char* done;
-  } cases[] = {
-      {"pack", 1, "packed"},  // pack and salvage read the file back once more
-      {"salvage", 1, "salvaged"},
-      {"import", 0, "added"},
-  };
+  } cases[] = {{"pack", "packed"}, {"salvage", "salvaged"}, {"import", "added"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     auto args = [&c](const Register& reg) {
@@ -221,8 +269,9 @@ TEST(TallyutilRepairTest, ACommandThatWritesFailsWhenTheFinalCloseFails) {
       ASSERT_EQ(r.status, 0) << r.err;
       closes = count.closes;
     }
+    ASSERT_GT(closes, 0);
     Register reg;
-    CloseFault fault(closes - c.after);
+    CloseFault fault(closes);  // the last: the final close of the file
     Result r = run(args(reg));
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r.err, "CLOSE")) << r.err;
