@@ -59,10 +59,10 @@ std::string csv_field(std::string_view text);
 // The CSV row (without line end) of a register record.
 std::string register_csv_row(const app::RegRecord& record);
 
-// Fills a register record from a row's fields. Returns "" on success, else
-// the reason the row is refused (wrong column count, bad date, bad number, amount out
-// of range, bad type, text too long or not in the PC character set); the record is
-// then unspecified.
+// Fills a register record from a row's fields. Returns "" on success, else the reason
+// the row is refused (wrong column count, bad or missing date, bad number, amount
+// negative or out of range, bad type, text too long or not in the PC character set);
+// the record is then unspecified.
 std::string register_record_from_csv(const std::vector<std::string>& fields,
                                      app::RegRecord* record);
 
