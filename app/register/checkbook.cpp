@@ -250,27 +250,14 @@ CheckbookLocals::CheckbookLocals() {
   }
   // An invisible position that catches Esc, then the point list over the six entries.
   escape_position = b.field(pause_field(kListTop, kListLeft, kScreenColour));
-  const FieldId list_number = b.next_field();
-  b.add({.kind = ElementKind::kRepeat,
-         .row = kListTop,
-         .col = kListLeft,
-         .repeat = 1,
-         .rows = kRows,
-         .cols = 1,
-         .row_step = 2,
-         .index = bar_row,
-         .first_field = list_number,
-         .last_field = list_number,
-         .referring = 1});
-  list = b.field({.kind = ElementKind::kPointList,
-                  .colour = kScreenColour,
-                  .row = kListTop,
-                  .col = kListLeft,
-                  .repeat = 1,
-                  .height = 2,
-                  .width = kListWidth,
-                  .highlight = colour::kKeyCap,
-                  .variable = bar_row});
+  list = add_point_list(b, {.row = kListTop,
+                            .col = kListLeft,
+                            .entries = kRows,
+                            .entry_rows = 2,
+                            .width = kListWidth,
+                            .colour = kScreenColour,
+                            .bar = bar_row})
+             .field;
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "app/shell/file_declarations.h"
+#include "app/shell/records.h"
+#include "app/shell/statements.h"
 #include "runtime/core/day_number.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/core/error_table.h"
@@ -301,7 +303,11 @@ int pack_command(const std::string& file, std::ostream& out, std::ostream& err) 
   }
   const DataFileHeader& h = s->file().data_file().header();
   const std::uint32_t records = h.slot_count;
-  s->run([&] { s->file().close(); }, &stop);
+  // A write that fails only at the close stops the program there: the pack has failed.
+  if (!s->run([&] { s->file().close(); }, &stop)) {
+    report_stop(*s, stop, err);
+    return kExitProblem;
+  }
   if (report_shared_values(*s, err)) {
     err << s->full_path() << ": packed, " << counted(records, "record", "records")
         << ", but a unique key cannot be built\n";
@@ -327,12 +333,11 @@ int export_command(const std::string& file, std::ostream& out, std::ostream& err
         code = f.open_file(true, OpenMode::kRead).code();
         if (code != 0) return;
         out << kRegisterCsvHeader << "\r\n";
-        f.set(kRegDateKey);
-        while (!f.eof()) {
-          f.next();
-          if (s->runtime().error_code() != 0) break;
-          out << register_csv_row(f.record()) << "\r\n";
-        }
+        const app::RegRecord& record = app::bind_record<app::RegRecord>(f);
+        code = app::for_each_record(s->runtime(), f, kRegDateKey, [&] {
+          out << register_csv_row(record) << "\r\n";
+          return true;
+        });
       },
       &stop);
   if (!ran) {

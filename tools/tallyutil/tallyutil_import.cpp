@@ -4,6 +4,7 @@
 #include <fstream>
 #include <ostream>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "app/shell/file_declarations.h"
@@ -105,7 +106,7 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
         CsvRow row;
         std::string why;
         bool first = true;
-        std::vector<std::uint8_t> record(kRegRecordLength);
+        app::RegRecord record;
         std::vector<std::uint8_t> batch;
         batch.reserve(static_cast<std::size_t>(kRowsPerWrite) * kRegRecordLength);
         auto flush = [&] {
@@ -127,12 +128,12 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
             continue;
           }
           first = false;
-          if (why = register_record_from_csv(row.fields, record.data()); !why.empty()) {
+          if (why = register_record_from_csv(row.fields, &record); !why.empty()) {
             err << csv_name << ":" << row.line << ": " << why << "\n";
             ++refused;
             continue;
           }
-          if (const UniqueValues::Result taken = unique.take(record.data());
+          if (const UniqueValues::Result taken = unique.take(record_bytes(record).data());
               taken != UniqueValues::kFree) {
             err << csv_name << ":" << row.line << ": check number " << row.fields[1]
                 << (taken == UniqueValues::kInRegister ? " is already in the register\n"
@@ -140,7 +141,8 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
             ++refused;
             continue;
           }
-          batch.insert(batch.end(), record.begin(), record.end());
+          const std::span<const std::uint8_t> bytes = record_bytes(record);
+          batch.insert(batch.end(), bytes.begin(), bytes.end());
           ++added;
           if (batch.size() == static_cast<std::size_t>(kRowsPerWrite) * kRegRecordLength) flush();
         }
@@ -150,7 +152,8 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
         f.commit_transaction();
       },
       &stop);
-  if (!ran) {
+  // A write may fail only at the close: that stops the program as any failed write does.
+  if (!ran || !s->close_files(&stop)) {
     err << s->full_path() << ": the program stopped:\n" << stop << "\n";
     // Rows are counted in the header only at the end: before that a stop adds none.
     if (finishing) {

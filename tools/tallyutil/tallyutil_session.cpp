@@ -181,10 +181,13 @@ std::unique_ptr<Session> Session::make(const std::string& host_path, std::string
 }
 
 Session::~Session() {
-  // Files still open are closed as the program's end would close them.
+  // Files still open are closed as the program's end would close them. What a failed
+  // close stops with is not reported: a command that changed a file has closed it with
+  // close_files and reported that, so what is left open here was only read, or belongs to
+  // a command that has already reported its failure.
   if (storage_) {
     std::string ignored;
-    run([this] { storage_->close_all(); }, &ignored);
+    (void)close_files(&ignored);
   }
   if (file_ != nullptr) file_->set_commit_observer(nullptr);
 }
@@ -213,6 +216,10 @@ bool Session::back_up_first(std::ostream& err) {
   err << "tallyutil: no backup could be written (" << error
       << "); nothing was changed (--no-backup goes on without one)\n";
   return false;
+}
+
+bool Session::close_files(std::string* stop_text) {
+  return run([this] { storage_->close_all(); }, stop_text);
 }
 
 std::string Session::key_path(std::size_t k) const {

@@ -74,6 +74,11 @@ class Session {
   // The full path of the file of key k (0-based): ".K01" for the first key, and so on.
   std::string key_path(std::size_t k) const;
 
+  // Closes every file left open, as the program's end would. Returns false with the halt
+  // text in *stop_text when a close failed: a write that showed only at the close. A
+  // command that changed a file calls it before it reports success.
+  bool close_files(std::string* stop_text);
+
   // Runs work; a stop of the program (a fatal error) ends it. Returns true when work
   // ran to its end; otherwise *stop_text holds the halt text the stop showed.
   bool run(const std::function<void()>& work, std::string* stop_text);

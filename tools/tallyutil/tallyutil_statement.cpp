@@ -357,7 +357,8 @@ int statement_command(const ParsedOptions& parsed, std::ostream& out, std::ostre
         f.commit_transaction();
       },
       &stop);
-  if (!ran) {
+  // A write may fail only at the close: that stops the program as any failed write does.
+  if (!ran || !s->close_files(&stop)) {
     err << s->full_path() << ": the program stopped:\n" << stop << "\n";
     return kExitProblem;
   }

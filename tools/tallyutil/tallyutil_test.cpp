@@ -10,6 +10,7 @@
 #include "app/shell/file_declarations.h"
 #include "tools/tallyutil/tallyutil_commands.h"
 #include "tools/tallyutil/tallyutil_csv.h"
+#include "tools/tallyutil/tallyutil_test_run.h"
 
 namespace tw::tallyutil {
 namespace {
@@ -43,21 +44,6 @@ class Scratch {
  private:
   fs::path root_;
 };
-
-struct Result {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-Result run(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  Result r;
-  r.status = run_tallyutil(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
 
 TEST(TallyutilTest, ImportOfAnEmptyCsvMakesANewRegister) {
   Scratch dir;
