@@ -9,7 +9,8 @@ export LC_ALL=C.UTF-8
 program="$build_dir/tallywick"
 tallyutil="$build_dir/tallyutil"
 [[ -x "$program" ]] || { echo "FAIL: $program not built"; exit 1; }
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+# Without tmux the test is skipped (CTest's SKIP_RETURN_CODE), not failed.
+command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
 
 socket="tw-e2e-$$-$RANDOM"
 work_dir=$(mktemp -d)
