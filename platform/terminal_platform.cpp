@@ -1,4 +1,5 @@
-// The single factory of the real platform: the terminal on standard input and output,
+// The single factory of the real platform: the terminal on standard input and output
+// (its character set from the locale),
 // drives from the start directory and TALLYWICK_DRIVE_<letter>, the TALLYWICK_PRINTER
 // sink, the system clock and the terminal bell.
 
@@ -15,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/system_clock.h"
 #include "platform/terminal_console.h"
+#include "platform/terminal_glyphs.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_session.h"
 
@@ -55,7 +57,9 @@ class TerminalPlatform final : public Platform {
  public:
   TerminalPlatform()
       : session_(STDIN_FILENO, STDOUT_FILENO),
-        console_(session_, setting_int("TALLYWICK_TRUECOLOR", 0, 0, 1) == 1),
+        console_(session_, setting_int("TALLYWICK_TRUECOLOR", 0, 0, 1) == 1,
+                 TerminalGlyphs::for_charset(locale_charset(),
+                                             term_has_line_drawing(std::getenv("TERM")))),
         keyboard_(session_, console_, break_flag_, decoder_options()),
         drives_(HostDrivesSettings::from_environment(start_directory())),
         printer_(make_printer_device(std::getenv("TALLYWICK_PRINTER"), drives_,
