@@ -1,7 +1,7 @@
 // The single factory of the real platform: the terminal on standard input and output
 // (its character set from the locale),
 // drives from the start directory and TALLYWICK_DRIVE_<letter>, the TALLYWICK_PRINTER
-// sink, the system clock and the terminal bell.
+// sink in the TALLYWICK_PRINTER_ENCODING, the system clock and the terminal bell.
 
 #include <unistd.h>
 
@@ -62,11 +62,19 @@ class TerminalPlatform final : public Platform {
                                              term_has_line_drawing(std::getenv("TERM")))),
         keyboard_(session_, console_, break_flag_, decoder_options()),
         drives_(HostDrivesSettings::from_environment(start_directory())),
-        printer_(make_printer_device(std::getenv("TALLYWICK_PRINTER"), drives_,
-                                     printer_wait_ms(std::getenv("TALLYWICK_PRINTER_TIMEOUT")))),
+        printer_(encode_printer(
+            make_printer_device(std::getenv("TALLYWICK_PRINTER"), drives_,
+                                printer_wait_ms(std::getenv("TALLYWICK_PRINTER_TIMEOUT"))),
+            printer_encoding(std::getenv("TALLYWICK_PRINTER_ENCODING"))
+                .value_or(PrinterEncoding::kCp437))),
         sound_(session_) {
     for (const std::string& problem : drives_.problems()) {
       std::fprintf(stderr, "tallywick: %s\n", problem.c_str());
+    }
+    if (!printer_encoding(std::getenv("TALLYWICK_PRINTER_ENCODING"))) {
+      std::fputs(
+          "tallywick: TALLYWICK_PRINTER_ENCODING is neither cp437 nor utf-8: cp437 is used\n",
+          stderr);
     }
     session_.start(&break_flag_);
   }
