@@ -48,7 +48,9 @@ install_missing() {
 }
 
 [[ $# == 1 ]] || usage
-jobs=$(nproc 2>/dev/null || echo 2)
+# Tests in parallel: one a core, at most 8 (CTEST_PARALLEL_LEVEL, as ctest reads it, says
+# otherwise; CMAKE_BUILD_PARALLEL_LEVEL does the same for the build).
+jobs=${CTEST_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 ((jobs <= 8)) || jobs=8
 case "$1" in
   run)
