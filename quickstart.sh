@@ -42,9 +42,10 @@ install_missing() {
     as_root=(sudo)
   fi
   echo "quickstart: installing ${missing[*]}"
+  # dpkg's progress is left out; errors still show.
   "${as_root[@]}" apt-get update -qq
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 [[ $# == 1 ]] || usage
