@@ -138,7 +138,9 @@ KeyFileHeader KeyFileHeader::decode(const std::uint8_t* block) {
 
 KeyFile::KeyFile(Drives& drives, StopFunction stop) : drives_(drives), stop_(std::move(stop)) {}
 
-KeyFile::~KeyFile() { close(); }
+// A destructor has no one to report to: the record file closes its key files itself
+// and reports the outcome; one still open here is being given up.
+KeyFile::~KeyFile() { (void)close(); }
 
 void KeyFile::stop(std::uint16_t code, std::string_view text) {
   stop_(code, text);

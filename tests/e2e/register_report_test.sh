@@ -30,9 +30,6 @@ new_shell
 first_start
 set_current_register HOME.REG
 
-keys() { for k in "$@"; do tm send-keys -t tw "$k"; sleep 0.05; done; }
-text() { tm send-keys -t tw -l "$1"; sleep 0.05; }
-
 # print_report: the report of 2 February to 28 March 1990 from the register screen.
 print_report() {
   start
