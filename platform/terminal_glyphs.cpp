@@ -166,6 +166,32 @@ TerminalGlyphs TerminalGlyphs::for_charset(std::string_view charset, bool line_d
   return g;
 }
 
+std::vector<char32_t> single_byte_input(std::string_view charset) {
+  if (is_utf8_charset(charset)) return {};
+  iconv_t cd = iconv_open("UTF-32LE", std::string(charset).c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::vector<char32_t> table(128, 0);
+  bool any = false;
+  for (int b = 0x80; b < 0x100; ++b) {
+    char in_buf[1] = {static_cast<char>(b)};
+    unsigned char out_buf[8];
+    char* in = in_buf;
+    char* out = reinterpret_cast<char*>(out_buf);
+    std::size_t in_left = 1, out_left = sizeof out_buf;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1) ||
+        sizeof out_buf - out_left != 4) {
+      continue;
+    }
+    table[b - 0x80] = static_cast<char32_t>(out_buf[0] | out_buf[1] << 8 | out_buf[2] << 16 |
+                                            static_cast<std::uint32_t>(out_buf[3]) << 24);
+    any = true;
+  }
+  iconv_close(cd);
+  if (!any) return {};
+  return table;
+}
+
 void GlyphWriter::put(std::uint8_t ch) {
   const TerminalGlyph& glyph = glyphs_[ch];
   if (glyph.line_drawing != in_line_drawing_) {

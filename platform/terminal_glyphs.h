@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tw {
 
@@ -51,6 +52,13 @@ class GlyphWriter {
   std::string* out_;
   bool in_line_drawing_ = false;
 };
+
+// The input side of the same set: for a single-byte character set other than UTF-8,
+// the Unicode character of each byte 0x80-0xFF (0 where the set has none), as
+// KeyDecoderOptions::high_bytes takes it. Empty for UTF-8, for a set iconv does not know,
+// and for one with no characters from 0x80 on (ASCII: a terminal that sends such bytes
+// anyway sends UTF-8).
+std::vector<char32_t> single_byte_input(std::string_view charset);
 
 // Whether charset names UTF-8 ("UTF-8", "utf8", without regard to case).
 bool is_utf8_charset(std::string_view charset);

@@ -64,6 +64,18 @@ TEST(TerminalGlyphs, TheWriterSwitchesTheLineDrawingSetInAndOut) {
   EXPECT_EQ(out, "\u2554q");
 }
 
+TEST(TerminalGlyphs, TheInputOfASingleByteSetIsItsCharacters) {
+  const std::vector<char32_t> latin1 = single_byte_input("ISO-8859-1");
+  ASSERT_EQ(latin1.size(), 128u);
+  EXPECT_EQ(latin1[0xE9 - 0x80], U'\u00E9');
+  const std::vector<char32_t> koi8 = single_byte_input("KOI8-R");
+  ASSERT_EQ(koi8.size(), 128u);
+  EXPECT_EQ(koi8[0xC1 - 0x80], U'\u0430');  // Cyrillic a
+  EXPECT_TRUE(single_byte_input("UTF-8").empty());
+  EXPECT_TRUE(single_byte_input("ANSI_X3.4-1968").empty());  // such bytes are UTF-8
+  EXPECT_TRUE(single_byte_input("NO-SUCH-SET").empty());
+}
+
 TEST(TerminalGlyphs, TheLocaleNamesTheCharacterSet) {
   struct Case {
     const char* lc_all;

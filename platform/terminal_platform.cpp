@@ -50,6 +50,7 @@ std::string start_directory() {
 KeyDecoderOptions decoder_options() {
   KeyDecoderOptions o;
   o.esc_timeout_ms = setting_int("TALLYWICK_ESC_TIMEOUT", 50, 1, 2000);
+  o.high_bytes = single_byte_input(locale_charset());
   return o;
 }
 
