@@ -8,8 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# The program: the compiler, CMake, Ninja, and libofx for tallyutil's bank statements.
-run_packages=(g++ cmake ninja-build libofx-dev)
+# The program: the compiler, CMake and Ninja.
+run_packages=(g++ cmake ninja-build)
 # The tests and benchmarks: GoogleTest, Google Benchmark, SQLite (the storage benchmark's
 # yardstick), tmux (the end-to-end tests), and dpkg-dev and file, with which CPack makes
 # the Debian package that the package test installs.

@@ -20,7 +20,7 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/tallywick)
 
 # The Debian package: tallywick_VERSION_ARCH.deb, installed under /usr. The shared
-# libraries it needs (libc, libstdc++, libofx) become its dependencies through
+# libraries it needs (libc, libstdc++) become its dependencies through
 # dpkg-shlibdeps.
 set(CPACK_PACKAGE_NAME tallywick)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

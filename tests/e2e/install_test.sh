@@ -81,7 +81,7 @@ command -v dpkg-deb >/dev/null || { echo "SKIP: dpkg-deb is not installed"; exit
 package=$(ls "$install_dir"/deb/tallywick_"$version"_*.deb) || fail "no package was made"
 [[ "$(dpkg-deb -f "$package" Package)" == tallywick ]] || fail "the package is not named tallywick"
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libc6 libstdc++6 libofx; do
+for library in libc6 libstdc++6; do
   grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
 done
 root="$install_dir/root"

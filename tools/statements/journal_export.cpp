@@ -40,7 +40,22 @@ std::string journal_account_problem(std::string_view name) {
   return "";
 }
 
-void write_journal_entry(const RegisterEntry& e, const JournalAccounts& a, std::ostream& out) {
+void write_journal_header(const JournalAccounts& a, std::ostream& out) {
+  for (const std::string* account : {&a.checking, &a.expense, &a.income, &a.equity}) {
+    out << "account " << *account << "\n";
+  }
+  // The amounts carry no symbol: this declares that commodity and its two decimals.
+  out << "commodity 1000.00\n\n";
+}
+
+bool is_opening_balance(const RegisterEntry& e, bool first) {
+  if (e.type != 2) return false;
+  if (e.remark == "System Initial Deposit" || e.remark == "System Carried Balance") return true;
+  return first && e.payee == "Deposit";
+}
+
+void write_journal_entry(const RegisterEntry& e, const JournalAccounts& a, bool opening_balance,
+                         std::ostream& out) {
   out << iso_date(e.date);
   if (e.cleared()) out << " *";
   std::string payee(trim(line_text(e.payee)));
@@ -53,11 +68,14 @@ void write_journal_entry(const RegisterEntry& e, const JournalAccounts& a, std::
   }
   if (!payee.empty()) out << " " << payee;
   const std::string remark = line_text(e.remark);
-  if (!remark.empty()) out << "  ; " << remark;
+  if (!remark.empty()) {
+    // Right after the date, ledger would read the comment as the payee.
+    out << (payee.empty() ? "\n    ; " : "  ; ") << remark;
+  }
   out << "\n";
   if (e.type == 2) {
     posting(out, a.checking, e.deposit_cents);
-    posting(out, a.income, -e.deposit_cents);
+    posting(out, opening_balance ? a.equity : a.income, -e.deposit_cents);
   } else {
     posting(out, a.expense, e.check_cents);
     posting(out, a.checking, -e.check_cents);

@@ -15,6 +15,7 @@
 #include "tools/statements/statement_qif.h"
 #include "tools/tallyutil/tallyutil_register_read.h"
 #include "tools/tallyutil/tallyutil_session.h"
+#include "tools/tallyutil/tallyutil_text.h"
 
 namespace tw::tallyutil {
 
@@ -25,49 +26,48 @@ constexpr int kExitUsage = 2;
 // Balances are DECIMAL(9,2) in the register screen.
 constexpr std::int64_t kMaxBalanceCents = 99'999'999'999;
 
-constexpr const char* kUsage =
-    "usage: tallyutil statement FILE.REG STATEMENT [--apply] [--add-unmatched] "
-    "[--balance AMOUNT]\n";
-
 struct Options {
-  std::string file, statement;
+  std::string file, statement, account;
   bool apply = false, add_unmatched = false;
   std::optional<std::int64_t> balance;
+  QifDateOrder date_order = QifDateOrder::kAuto;
 };
 
-bool parse_options(const std::vector<std::string>& args, Options* o, std::ostream& err) {
-  std::vector<std::string> positional;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--apply") {
-      o->apply = true;
-    } else if (args[i] == "--add-unmatched") {
-      o->add_unmatched = true;
-    } else if (args[i] == "--balance" && i + 1 < args.size()) {
-      o->balance = parse_money(args[++i], '.', ',');
-      if (!o->balance || *o->balance > kMaxBalanceCents || *o->balance < -kMaxBalanceCents) {
-        err << "tallyutil: bad --balance \"" << args[i]
-            << "\" (an amount such as 1234.56 or -12.30)\n";
-        return false;
-      }
-    } else if (args[i].starts_with("--")) {
-      err << "tallyutil: unknown option " << args[i] << "\n" << kUsage;
-      return false;
-    } else {
-      positional.push_back(args[i]);
-    }
-  }
-  if (positional.size() != 2) {
-    err << kUsage;
+bool read_options(const ParsedOptions& parsed, Options* o, std::ostream& err) {
+  o->file = parsed.operands[0];
+  o->statement = parsed.operands[1];
+  o->apply = parsed.has("apply");
+  o->add_unmatched = parsed.has("add-unmatched");
+  o->account = parsed.value("account");
+  if (parsed.given("account") && o->account.empty()) {
+    err << "tallyutil statement: --account needs an account id or a position\n";
     return false;
   }
-  o->file = positional[0];
-  o->statement = positional[1];
+  if (parsed.given("balance")) {
+    const std::string text = parsed.value("balance");
+    o->balance = parse_money(text, '.', ',');
+    if (!o->balance || *o->balance > kMaxBalanceCents || *o->balance < -kMaxBalanceCents) {
+      err << "tallyutil statement: bad --balance \"" << text
+          << "\" (an amount such as 1234.56 or -12.30)\n";
+      return false;
+    }
+  }
+  if (parsed.given("date-order")) {
+    const std::optional<QifDateOrder> order = qif_date_order(parsed.value("date-order"));
+    if (!order) {
+      err << "tallyutil statement: bad --date-order \"" << parsed.value("date-order")
+          << "\" (mdy, dmy or ymd)\n";
+      return false;
+    }
+    o->date_order = *order;
+  }
   return true;
 }
 
 // Reads the statement file in whichever format its start shows. Returns the exit
 // status on failure (with the message written), 0 on success.
-int read_statement(const std::string& path, Statement* s, std::ostream& err) {
+int read_statement(const Options& o, Statement* s, std::ostream& err) {
+  const std::string& path = o.statement;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     err << "tallyutil: " << path << ": cannot be read\n";
@@ -79,11 +79,11 @@ int read_statement(const std::string& path, Statement* s, std::ostream& err) {
   std::string error;
   bool ok = false;
   if (looks_like_ofx(head)) {
-    ok = read_ofx_statement(path, s, &error);
+    ok = read_ofx_file(path, o.account, s, &error);
   } else if (looks_like_qif(head)) {
     in.clear();
     in.seekg(0);
-    ok = read_qif_statement(in, s, &error);
+    ok = read_qif_statement(in, QifOptions{o.account, o.date_order}, s, &error);
   } else {
     error = "not a bank statement (OFX, QFX or QIF)";
   }
@@ -152,6 +152,17 @@ const char* type_name(int type) {
   }
 }
 
+constexpr std::size_t kPayeeChars = 46;
+
+// The bytes of the first `chars` characters of UTF-8 text.
+std::size_t utf8_prefix_bytes(std::string_view text, std::size_t chars) {
+  std::size_t i = 0;
+  for (std::size_t n = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && n++ == chars) break;
+  }
+  return i;
+}
+
 // The entry a statement-only transaction is added as.
 RegisterEntry entry_for(const StatementTransaction& t) {
   RegisterEntry e;
@@ -163,9 +174,18 @@ RegisterEntry entry_for(const StatementTransaction& t) {
   } else {
     e.check_cents = -t.cents;
   }
-  static constexpr const char* kTypePayee[] = {"", "", "Deposit", "Withdrawal", "Service Charge"};
-  e.payee = t.payee.empty() ? kTypePayee[e.type] : t.payee;
+  static constexpr const char* kTypePayee[] = {"", "Check", "Deposit", "Withdrawal",
+                                               "Service Charge"};
+  e.payee = t.payee;
   e.remark = t.memo;
+  if (e.payee.empty() && !t.memo.empty()) {
+    // The bank's text is all there is: the memo becomes the payee and the remark keeps
+    // what goes beyond the payee's field.
+    const std::size_t cut = utf8_prefix_bytes(t.memo, kPayeeChars);
+    e.payee = t.memo.substr(0, cut);
+    e.remark = std::string(trim(std::string_view(t.memo).substr(cut)));
+  }
+  if (e.payee.empty()) e.payee = kTypePayee[e.type];
   e.mark = "Yes";
   return e;
 }
@@ -205,9 +225,9 @@ void write_trimmed(const std::string& text, std::ostream& out) {
 
 }  // namespace
 
-int statement_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int statement_command(const ParsedOptions& parsed, std::ostream& out, std::ostream& err) {
   Options o;
-  if (!parse_options(args, &o, err)) return kExitUsage;
+  if (!read_options(parsed, &o, err)) return kExitUsage;
   std::string error;
   // Without --apply the register is only read.
   std::unique_ptr<Session> s =
@@ -221,7 +241,7 @@ int statement_command(const std::vector<std::string>& args, std::ostream& out, s
     return kExitUsage;
   }
   Statement statement;
-  if (int status = read_statement(o.statement, &statement, err); status != 0) return status;
+  if (int status = read_statement(o, &statement, err); status != 0) return status;
   if (!o.balance) o.balance = statement.ending_balance;
   std::vector<RegisterEntry> entries;
   if (!read_register_entries(*s, &entries, &error)) {
@@ -233,13 +253,22 @@ int statement_command(const std::vector<std::string>& args, std::ostream& out, s
 
   std::ostringstream report;
   report << s->full_path() << " and " << o.statement << " (" << statement.format << ", "
-         << txns.size() << " transactions)\n";
-  std::vector<std::size_t> matched, mismatched, only;
+         << (statement.account.empty() ? "" : statement.account + ", ")
+         << counted(txns.size(), "transaction", "transactions") << ")\n";
+  std::vector<std::size_t> matched, mismatched, only, zero, rounded;
   for (const StatementMatch& m : result.matches) {
     (m.kind == MatchKind::kMatched    ? matched
      : m.kind == MatchKind::kMismatch ? mismatched
+     : m.kind == MatchKind::kZero     ? zero
                                       : only)
         .push_back(m.transaction);
+    if (!txns[m.transaction].rounded_from.empty()) rounded.push_back(m.transaction);
+  }
+  if (!rounded.empty()) {
+    report << "\nRounded to the cent (" << rounded.size() << "):\n";
+    for (std::size_t i : rounded) {
+      report << transaction_text(txns[i]) << "  the bank's amount " << txns[i].rounded_from << "\n";
+    }
   }
   std::vector<std::size_t> to_mark;  // entries to mark "Yes"
   report << "\nMatched (" << matched.size() << "):\n";
@@ -269,6 +298,10 @@ int statement_command(const std::vector<std::string>& args, std::ostream& out, s
            << type_name(e.type) << "\n";
     if (o.add_unmatched) to_add.push_back(e);
   }
+  if (!zero.empty()) {
+    report << "\nAmounts of 0.00 (" << zero.size() << ", never added):\n";
+    for (std::size_t i : zero) report << transaction_text(txns[i]) << "\n";
+  }
   // The marks as they stand once the statement is applied.
   std::vector<RegisterEntry> after = entries;
   for (std::size_t e : to_mark) after[e].mark = "Yes";
@@ -280,8 +313,9 @@ int statement_command(const std::vector<std::string>& args, std::ostream& out, s
 
   write_trimmed(report.str(), out);
   if (!o.apply) {
-    out << "\nNothing written (--apply marks " << to_mark.size() << " entries \"Yes\""
-        << (o.add_unmatched ? " and adds " + std::to_string(to_add.size()) + " entries" : "")
+    out << "\nNothing written (--apply marks " << counted(to_mark.size(), "entry", "entries")
+        << " \"Yes\""
+        << (o.add_unmatched ? " and adds " + counted(to_add.size(), "entry", "entries") : "")
         << ").\n";
     return 0;
   }
@@ -312,8 +346,8 @@ int statement_command(const std::vector<std::string>& args, std::ostream& out, s
     return kExitProblem;
   }
   out << "\n"
-      << s->full_path() << ": " << marked << " entries marked \"Yes\", " << added
-      << " entries added\n";
+      << s->full_path() << ": " << counted(marked, "entry", "entries") << " marked \"Yes\", "
+      << counted(added, "entry", "entries") << " added\n";
   if (code != 0) {
     err << s->full_path() << ": " << code << " " << error_table_text(code) << "\n";
     return kExitProblem;
