@@ -33,7 +33,7 @@ expect_installed() {
 }
 
 # expect_answers PROGRAM: --version and --help on a pipe, with no terminal, exit 0 and
-# write no control sequence.
+# write no control sequence; tallyutil beside it answers --version too.
 expect_answers() {
   local out
   out=$("$1" --version </dev/null) || fail "--version exited with $?"
@@ -44,6 +44,8 @@ expect_answers() {
   grep -qF "delivered files of this program: $(dirname "$(dirname "$1")")/share/tallywick" <<<"$out" ||
     fail "--help does not name the share directory: $out"
   ! grep -q $'\e' <<<"$out" || fail "--help wrote a control sequence"
+  out=$("$(dirname "$1")/tallyutil" --version </dev/null) || fail "tallyutil --version exited with $?"
+  [[ "$out" == "tallyutil $version" ]] || fail "tallyutil --version printed '$out'"
 }
 
 # expect_main_menu PROGRAM: a first start in the empty directory copies the delivered
