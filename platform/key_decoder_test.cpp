@@ -202,7 +202,9 @@ TEST(KeyDecoderTest, EscAsAltPrefixAndAlternatives) {
 }
 
 TEST(KeyDecoderTest, LoneEscWaitsForTheTimeoutAndSplitSequencesJoin) {
-  KeyDecoder d(KeyDecoderOptions{50, true});
+  KeyDecoderOptions options;
+  options.esc_timeout_ms = 50;
+  KeyDecoder d(options);
   d.feed("\x1b", 1000);
   EXPECT_FALSE(d.next(1010).has_value());
   EXPECT_EQ(d.wait_hint_ms(1010), 40);
