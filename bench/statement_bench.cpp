@@ -126,10 +126,10 @@ void equal_amounts(std::size_t n, Statement* s, std::vector<RegisterEntry>* entr
     t.cents = -2000;
     s->transactions.push_back(t);
     RegisterEntry e;
-    e.date = tw::day_number(2024, 1, 10) + static_cast<int>((i * 3) % 7);
-    e.type = 3;
-    e.check_cents = 2000;
-    e.mark = "No";
+    e.record.DATE = tw::day_number(2024, 1, 10) + static_cast<int>((i * 3) % 7);
+    e.record.ACTION_TYPE = 3;
+    e.record.CHECK_AMT = 20.0;
+    e.record.RECONCILE = "No";
     entries->push_back(e);
   }
 }
@@ -140,10 +140,10 @@ void spread_amounts(std::size_t n, Statement* s, std::vector<RegisterEntry>* ent
   read_ofx_statement(ofx_sgml(n), "", s, &error);
   for (const StatementTransaction& t : s->transactions) {
     RegisterEntry e;
-    e.date = t.date + 1;
-    e.type = 3;
-    e.check_cents = -t.cents;
-    e.mark = "No";
+    e.record.DATE = t.date + 1;
+    e.record.ACTION_TYPE = 3;
+    e.record.CHECK_AMT = static_cast<double>(-t.cents) / 100;
+    e.record.RECONCILE = "No";
     entries->push_back(e);
   }
 }

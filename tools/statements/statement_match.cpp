@@ -144,16 +144,22 @@ void match_by_amount(const std::vector<StatementTransaction>& txns,
   for (std::size_t i = 0; i < txns.size(); ++i) {
     if ((*matches)[i].kind == MatchKind::kStatementOnly && wanted(txns[i])) ts.push_back(i);
   }
+  // The entries' amounts and dates, read from their records once.
+  std::vector<std::int64_t> entry_cents(entries.size());
+  std::vector<std::int32_t> entry_dates(entries.size());
   for (std::size_t e = 0; e < entries.size(); ++e) {
-    if (!(*taken)[e] && entries[e].date != 0 && usable(entries[e])) es.push_back(e);
+    if ((*taken)[e] || entries[e].date() == 0 || !usable(entries[e])) continue;
+    es.push_back(e);
+    entry_cents[e] = entries[e].signed_cents();
+    entry_dates[e] = entries[e].date();
   }
   // By amount; the transactions then in statement order, the entries by date and
   // register order.
   std::stable_sort(ts.begin(), ts.end(),
                    [&](std::size_t a, std::size_t b) { return txns[a].cents < txns[b].cents; });
   std::stable_sort(es.begin(), es.end(), [&](std::size_t a, std::size_t b) {
-    const std::int64_t ca = entries[a].signed_cents(), cb = entries[b].signed_cents();
-    return ca != cb ? ca < cb : entries[a].date < entries[b].date;
+    const std::int64_t ca = entry_cents[a], cb = entry_cents[b];
+    return ca != cb ? ca < cb : entry_dates[a] < entry_dates[b];
   });
   std::vector<std::int32_t> txn_dates(ts.size());
   for (std::size_t k = 0; k < ts.size(); ++k) txn_dates[k] = txns[ts[k]].date;
@@ -162,12 +168,12 @@ void match_by_amount(const std::vector<StatementTransaction>& txns,
     const std::int64_t cents = txns[ts[tb]].cents;
     std::size_t te = tb;
     while (te < ts.size() && txns[ts[te]].cents == cents) ++te;
-    while (eb < es.size() && entries[es[eb]].signed_cents() < cents) ++eb;
+    while (eb < es.size() && entry_cents[es[eb]] < cents) ++eb;
     std::size_t ee = eb;
-    while (ee < es.size() && entries[es[ee]].signed_cents() == cents) ++ee;
+    while (ee < es.size() && entry_cents[es[ee]] == cents) ++ee;
     if (ee > eb) {
       std::vector<std::int32_t> dates;
-      for (std::size_t k = eb; k < ee; ++k) dates.push_back(entries[es[k]].date);
+      for (std::size_t k = eb; k < ee; ++k) dates.push_back(entry_dates[es[k]]);
       WindowMatcher matcher(std::move(dates));
       std::vector<std::size_t> left;
       for (std::size_t k = tb; k < te; ++k) {
@@ -199,7 +205,7 @@ MatchResult match_statement(const Statement& statement, const std::vector<Regist
   std::vector<bool> taken(entries.size(), false);
   std::unordered_map<std::int32_t, std::size_t> by_check;
   for (std::size_t e = 0; e < entries.size(); ++e) {
-    if (entries[e].check_number != 0) by_check.emplace(entries[e].check_number, e);
+    if (entries[e].check_number() != 0) by_check.emplace(entries[e].check_number(), e);
   }
   // Checks by their number first.
   std::unordered_set<std::int32_t> seen_checks;
@@ -227,13 +233,13 @@ MatchResult match_statement(const Statement& statement, const std::vector<Regist
   // a check, the other entries to any transaction.
   match_by_amount(
       txns, entries, [](const StatementTransaction& t) { return !by_check_number(t); },
-      [](const RegisterEntry& e) { return e.type != 1; }, &taken, &result.matches);
+      [](const RegisterEntry& e) { return e.type() != app::kCheck; }, &taken, &result.matches);
   match_by_amount(
       txns, entries,
       [](const StatementTransaction& t) {
         return !by_check_number(t) && t.kind == BankKind::kCheck;
       },
-      [](const RegisterEntry& e) { return e.type == 1; }, &taken, &result.matches);
+      [](const RegisterEntry& e) { return e.type() == app::kCheck; }, &taken, &result.matches);
   // A mismatched entry stays outstanding: the bank booked another amount for it.
   std::vector<bool> matched(entries.size(), false);
   for (const StatementMatch& m : result.matches) {

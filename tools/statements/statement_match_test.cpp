@@ -14,11 +14,11 @@ namespace {
 
 RegisterEntry entry(int day, int check, int type, std::int64_t cents, const char* mark = "No") {
   RegisterEntry e;
-  e.date = day_number(2024, 1, day);
-  e.check_number = static_cast<std::int16_t>(check);
-  e.type = static_cast<std::uint8_t>(type);
-  (type == 2 ? e.deposit_cents : e.check_cents) = cents;
-  e.mark = mark;
+  e.record.DATE = day_number(2024, 1, day);
+  e.record.CHECK_NUMBER = check;
+  e.record.ACTION_TYPE = type;
+  (type == 2 ? e.record.DEPOSIT_AMT : e.record.CHECK_AMT) = static_cast<double>(cents) / 100;
+  e.record.RECONCILE = mark;
   return e;
 }
 
@@ -145,7 +145,7 @@ TEST(StatementMatchTest, ManyEqualAmountsInOneWindowAllMatch) {
     if (m.kind != MatchKind::kMatched) continue;
     ++matched;
     ++taken[*m.entry];
-    EXPECT_LE(std::abs(entries[*m.entry].date - s.transactions[m.transaction].date),
+    EXPECT_LE(std::abs(entries[*m.entry].date() - s.transactions[m.transaction].date),
               kMatchWindowDays);
   }
   EXPECT_EQ(matched, entries.size());
@@ -161,7 +161,7 @@ std::size_t most_matches(const Statement& s, const std::vector<RegisterEntry>& e
     for (std::size_t e = 0; e < entries.size(); ++e) {
       const StatementTransaction& x = s.transactions[t];
       if (seen[e] || entries[e].signed_cents() != x.cents ||
-          std::abs(entries[e].date - x.date) > kMatchWindowDays) {
+          std::abs(entries[e].date() - x.date) > kMatchWindowDays) {
         continue;
       }
       seen[e] = true;
@@ -203,7 +203,7 @@ TEST(StatementMatchTest, AsManyMatchAsTheWindowsAllowInRandomStatements) {
       ASSERT_FALSE(taken[*m.entry]) << "round " << round;
       taken[*m.entry] = true;
       ASSERT_EQ(entries[*m.entry].signed_cents(), s.transactions[m.transaction].cents);
-      ASSERT_LE(std::abs(entries[*m.entry].date - s.transactions[m.transaction].date),
+      ASSERT_LE(std::abs(entries[*m.entry].date() - s.transactions[m.transaction].date),
                 kMatchWindowDays);
     }
     ASSERT_EQ(matched, most_matches(s, entries)) << "round " << round;
@@ -215,10 +215,10 @@ TEST(StatementMatchTest, RegisterReconcileRule) {
       entry(1, 0, 2, 100000, "Yes"), entry(2, 0, 2, 5000, "no"), entry(3, 101, 1, 2500, "NO "),
       entry(4, 0, 4, 300, "")};  // blank: cleared
   const Reconciliation r = reconcile(entries);
-  EXPECT_EQ(r.checkbook, 100000 + 5000 - 2500 - 300);
-  EXPECT_EQ(r.outstanding_credits, 5000);
-  EXPECT_EQ(r.outstanding_debits, 2500);
-  EXPECT_EQ(r.bank, r.checkbook + 2500 - 5000);
+  EXPECT_EQ(app::cents(r.checkbook_balance), 100000 + 5000 - 2500 - 300);
+  EXPECT_EQ(app::cents(r.outstanding_deposits), 5000);
+  EXPECT_EQ(app::cents(r.outstanding_debits), 2500);
+  EXPECT_EQ(app::cents(r.bank_balance), app::cents(r.checkbook_balance) + 2500 - 5000);
 }
 
 }  // namespace

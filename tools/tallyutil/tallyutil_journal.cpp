@@ -64,7 +64,7 @@ int export_format_command(const ParsedOptions& options, std::ostream& out, std::
   std::size_t undated = 0;
   bool first = true;
   for (const RegisterEntry& e : entries) {
-    if (e.date == 0) {
+    if (e.date() == 0) {
       ++undated;
     } else if (format == "qif") {
       write_qif_entry(e, out);

@@ -95,12 +95,6 @@ int read_statement(const Options& o, Statement* s, std::ostream& err) {
   return 0;
 }
 
-bool marked_yes(const RegisterEntry& e) {
-  std::string upper = e.mark;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper == "YES";
-}
-
 // At most width characters of UTF-8 text, padded with blanks to width.
 std::string column(std::string_view text, std::size_t width) {
   std::string out;
@@ -135,8 +129,8 @@ std::string transaction_text(const StatementTransaction& t) {
 }
 
 std::string entry_text(const RegisterEntry& e) {
-  return iso_date(e.date) + " " + check_column(e.check_number) + " " +
-         amount_column(e.signed_cents()) + "  " + column(e.payee, 20);
+  return iso_date(e.date()) + " " + check_column(e.check_number()) + " " +
+         amount_column(e.signed_cents()) + "  " + column(utf8_text(e.record.PAYEE), 20);
 }
 
 const char* type_name(int type) {
@@ -163,30 +157,36 @@ std::size_t utf8_prefix_bytes(std::string_view text, std::size_t chars) {
   return i;
 }
 
-// The entry a statement-only transaction is added as.
+// The entry a statement-only transaction is added as: REG:TAX and REG:ACCOUNT blank,
+// the texts cut to their fields.
 RegisterEntry entry_for(const StatementTransaction& t) {
   RegisterEntry e;
-  e.type = static_cast<std::uint8_t>(register_type_for(t));
-  e.date = t.date;
-  e.check_number = e.type == 1 ? static_cast<std::int16_t>(t.check_number) : 0;
-  if (e.type == 2) {
-    e.deposit_cents = t.cents;
+  RegRecord& r = e.record;
+  const int type = register_type_for(t);
+  r.ACTION_TYPE = type;
+  r.DATE = t.date;
+  r.CHECK_NUMBER = type == app::kCheck ? static_cast<std::int16_t>(t.check_number) : 0;
+  // The statement's signed amount is the entry's signed amount.
+  if (app::is_deposit(r.ACTION_TYPE.get())) {
+    r.DEPOSIT_AMT = static_cast<double>(t.cents) / 100;
   } else {
-    e.check_cents = -t.cents;
+    r.CHECK_AMT = static_cast<double>(-t.cents) / 100;
   }
   static constexpr const char* kTypePayee[] = {"", "Check", "Deposit", "Withdrawal",
                                                "Service Charge"};
-  e.payee = t.payee;
-  e.remark = t.memo;
-  if (e.payee.empty() && !t.memo.empty()) {
+  std::string payee = t.payee;
+  std::string remark = t.memo;
+  if (payee.empty() && !t.memo.empty()) {
     // The bank's text is all there is: the memo becomes the payee and the remark keeps
     // what goes beyond the payee's field.
     const std::size_t cut = utf8_prefix_bytes(t.memo, kPayeeChars);
-    e.payee = t.memo.substr(0, cut);
-    e.remark = std::string(trim(std::string_view(t.memo).substr(cut)));
+    payee = t.memo.substr(0, cut);
+    remark = std::string(trim(std::string_view(t.memo).substr(cut)));
   }
-  if (e.payee.empty()) e.payee = kTypePayee[e.type];
-  e.mark = "Yes";
+  if (payee.empty()) payee = kTypePayee[type];
+  set_pc_text(r.PAYEE, payee);
+  set_pc_text(r.REMARK, remark);
+  r.RECONCILE = "Yes";
   return e;
 }
 
@@ -197,13 +197,14 @@ void print_figures(const Reconciliation& r, const std::optional<std::int64_t>& b
     std::snprintf(buf, sizeof buf, "%-34s%s %12s\n", label, sign, money_text(cents).c_str());
     out << buf;
   };
-  line("Checkbook balance:", " ", r.checkbook);
-  line("Outstanding checks and debits:", "+", r.outstanding_debits);
-  line("Outstanding deposits and credits:", "-", r.outstanding_credits);
-  line("Bank balance (register):", " ", r.bank);
+  const std::int64_t bank = app::cents(r.bank_balance);
+  line("Checkbook balance:", " ", app::cents(r.checkbook_balance));
+  line("Outstanding checks and debits:", "+", app::cents(r.outstanding_debits));
+  line("Outstanding deposits and credits:", "-", app::cents(r.outstanding_deposits));
+  line("Bank balance (register):", " ", bank);
   if (balance) {
     line("Statement ending balance:", " ", *balance);
-    line("Difference (statement - register):", " ", *balance - r.bank);
+    line("Difference (statement - register):", " ", *balance - bank);
   } else {
     out << "Statement ending balance:          not in the statement (give --balance AMOUNT)\n";
   }
@@ -274,10 +275,11 @@ int statement_command(const ParsedOptions& parsed, std::ostream& out, std::ostre
   report << "\nMatched (" << matched.size() << "):\n";
   for (std::size_t i : matched) {
     const RegisterEntry& e = entries[*result.matches[i].entry];
-    const bool yes = marked_yes(e);
+    const bool yes = e.marked_yes();
     if (!yes) to_mark.push_back(*result.matches[i].entry);
+    const std::string mark = utf8_text(e.record.RECONCILE);
     report << transaction_text(txns[i]) << "  = " << entry_text(e) << "  "
-           << (yes ? "already Yes" : (e.mark.empty() ? "blank" : e.mark) + " -> Yes") << "\n";
+           << (yes ? "already Yes" : (mark.empty() ? "blank" : mark) + " -> Yes") << "\n";
   }
   report << "\nAmount mismatches (" << mismatched.size() << ", not changed):\n";
   for (std::size_t i : mismatched) {
@@ -295,7 +297,7 @@ int statement_command(const ParsedOptions& parsed, std::ostream& out, std::ostre
     }
     report << (o.add_unmatched ? (o.apply ? "added as " : "would be added as ")
                                : "not in the register, ")
-           << type_name(e.type) << "\n";
+           << type_name(e.type()) << "\n";
     if (o.add_unmatched) to_add.push_back(e);
   }
   if (!zero.empty()) {
@@ -304,7 +306,7 @@ int statement_command(const ParsedOptions& parsed, std::ostream& out, std::ostre
   }
   // The marks as they stand once the statement is applied.
   std::vector<RegisterEntry> after = entries;
-  for (std::size_t e : to_mark) after[e].mark = "Yes";
+  for (std::size_t e : to_mark) after[e].record.RECONCILE = "Yes";
   after.insert(after.end(), to_add.begin(), to_add.end());
   report << "\nOutstanding in the register (" << result.outstanding.size() << "):\n";
   for (std::size_t e : result.outstanding) report << "  " << entry_text(entries[e]) << "\n";
@@ -320,21 +322,22 @@ int statement_command(const ParsedOptions& parsed, std::ostream& out, std::ostre
     return 0;
   }
   RecordFile& f = s->file();
+  RegRecord& reg = app::bind_record<RegRecord>(f);
   std::uint16_t code = 0;
   std::size_t marked = 0, added = 0;
   std::string stop;
   const bool ran = s->run(
       [&] {
         for (std::size_t e : to_mark) {
-          f.get(entries[e].record);
+          f.get(entries[e].record_no);
           if ((code = s->runtime().error_code()) != 0) return;
-          set_register_mark("Yes", f.record());
+          reg.RECONCILE = "Yes";
           f.put();
           if ((code = s->runtime().error_code()) != 0) return;
           ++marked;
         }
         for (const RegisterEntry& e : to_add) {
-          register_record_from_entry(e, f.record());
+          reg = e.record;
           f.add();
           if ((code = s->runtime().error_code()) != 0) return;
           ++added;
