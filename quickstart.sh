@@ -23,16 +23,16 @@ usage() {
 # install_missing PACKAGE...: installs those of the packages that are not installed yet.
 install_missing() {
   local missing=() package
+  if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+    echo "quickstart: not Debian or Ubuntu: the build needs $* (or their equivalents)" >&2
+    return 0
+  fi
   for package in "$@"; do
     if [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != *" installed" ]]; then
       missing+=("$package")
     fi
   done
   ((${#missing[@]} > 0)) || return 0
-  if ! command -v apt-get >/dev/null 2>&1; then
-    echo "quickstart: please install ${missing[*]} (or their equivalents) first" >&2
-    exit 1
-  fi
   local as_root=()
   if [[ "$(id -u)" != 0 ]]; then
     command -v sudo >/dev/null 2>&1 || {
