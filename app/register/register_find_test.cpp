@@ -57,7 +57,9 @@ TEST(RegisterFindTest, ReadsWhatATextAsksFor) {
     const FindText f = read_find_text(c.typed);
     EXPECT_EQ(f.kind, c.kind);
     EXPECT_EQ(f.date, c.date);
-    if (c.kind == FindKind::kWholeNumber) EXPECT_EQ(f.number, c.number);
+    if (c.kind == FindKind::kWholeNumber) {
+      EXPECT_EQ(f.number, c.number);
+    }
     if (c.kind == FindKind::kWholeNumber || c.kind == FindKind::kAmount) {
       EXPECT_EQ(f.cents, c.cents);
     }
