@@ -18,6 +18,7 @@
 #include "tools/tallyutil/tallyutil_journal.h"
 #include "tools/tallyutil/tallyutil_key_duplicates.h"
 #include "tools/tallyutil/tallyutil_options.h"
+#include "tools/tallyutil/tallyutil_report.h"
 #include "tools/tallyutil/tallyutil_salvage.h"
 #include "tools/tallyutil/tallyutil_session.h"
 #include "tools/tallyutil/tallyutil_statement.h"
@@ -341,6 +342,10 @@ const std::vector<Command>& commands() {
         {"date-order", true}},
        2,
        statement_command},
+      {"report",
+       {{"html", true}, {"from", true}, {"to", true}, {"title", true}, {"entries", true}},
+       1,
+       report_command},
   };
   return kCommands;
 }

@@ -15,6 +15,7 @@
 //                        its line number and nothing of it is written; exit 0 only when
 //                        every row was added
 //   statement FILE.REG STATEMENT ...  a bank statement matched (tallyutil_statement.h)
+//   report FILE.REG --html OUT.html ...  the register as an HTML page (tallyutil_report.h)
 //
 // Every command's command line is read by one parser (tallyutil_options.h); `COMMAND
 // --help` (or -h) prints its usage (tallyutil_usage.h), `--help` alone all of them and

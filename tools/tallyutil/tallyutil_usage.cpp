@@ -45,6 +45,19 @@ const std::vector<CommandUsage>& command_usages() {
        "  --account ID            the account to read where the file holds several: its\n"
        "                          account id (QIF: its name) or its position in the list\n"
        "  --date-order ORDER      how a QIF file's dates read: mdy, dmy or ymd\n"},
+      {"report",
+       "tallyutil report FILE.REG --html OUT.html [--from DATE] [--to DATE]\n"
+       "                 [--title TEXT] [--entries N]",
+       "  The register as one HTML page that a browser opens and prints, self-contained\n"
+       "  (no script, nothing fetched): the opening and closing balance of the period,\n"
+       "  money in and out, the reconcile figures, a chart of the running balance, money\n"
+       "  in and out by month, the ten payees with the most money out, and the entries.\n"
+       "  Only reads the register.\n"
+       "  --html OUT.html         the page to write (its name ends in .html or .htm)\n"
+       "  --from DATE, --to DATE  the first and last date of the period, as YYYY-MM-DD\n"
+       "                          (the whole register unless given)\n"
+       "  --title TEXT            the page's title (the register's file name)\n"
+       "  --entries N             only the newest N entries in the table (all)\n"},
   };
   return kCommands;
 }
