@@ -14,10 +14,15 @@ class AtomicBreakFlag final : public BreakFlag {
   // Async-signal-safe.
   void set() override { flag_.store(true, std::memory_order_relaxed); }
   void clear() override { flag_.store(false, std::memory_order_relaxed); }
+  // Async-signal-safe.
+  void request_end(int signal) override { end_signal_.store(signal, std::memory_order_relaxed); }
+  int end_signal() const override { return end_signal_.load(std::memory_order_relaxed); }
 
  private:
   static_assert(std::atomic<bool>::is_always_lock_free);
+  static_assert(std::atomic<int>::is_always_lock_free);
   std::atomic<bool> flag_{false};
+  std::atomic<int> end_signal_{0};
 };
 
 }  // namespace tw

@@ -25,6 +25,7 @@ using DosHandle = int;
 
 enum class OpenMode : std::uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum class SeekFrom : std::uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
+enum class LockMode : std::uint8_t { kShared = 0, kExclusive = 1 };
 
 // DOS file attribute bits used by directory searches.
 enum DosAttributes : std::uint8_t {
@@ -92,6 +93,25 @@ class Drives {
   virtual int commit(DosHandle handle) = 0;
   // Cuts or extends the file to size bytes.
   virtual int truncate(DosHandle handle, std::uint32_t size) = 0;
+
+  // Region locks of an open file, as DOS's lock/unlock calls with SHARE loaded: they
+  // belong to the handle (the open file), bind only other lock calls (reads and writes
+  // are not stopped), and vanish when the handle is closed or the process ends. The
+  // bytes need not exist. A shared lock needs a handle open for reading, an exclusive
+  // one a handle open for writing. lock fails with 33 "lock violation" while another
+  // handle holds a conflicting lock, unless wait is set (then it waits for it).
+  // Drives without locking (the defaults) grant every lock.
+  virtual int lock(DosHandle handle, std::uint64_t offset, std::uint64_t length, LockMode mode,
+                   bool wait);
+  virtual int unlock(DosHandle handle, std::uint64_t offset, std::uint64_t length);
+  // 0 when the lock could be had now; 33 when another handle holds a conflicting lock,
+  // with *held_at the first byte of that lock.
+  virtual int find_lock(DosHandle handle, std::uint64_t offset, std::uint64_t length, LockMode mode,
+                        std::uint64_t* held_at);
+  // Takes the disk space for the file to grow to size bytes later without running out;
+  // the file's length does not change. A full disk is result 0 with *disk_full set.
+  // Drives that cannot reserve (the default) report success.
+  virtual int reserve(DosHandle handle, std::uint64_t size, bool* disk_full);
 
   virtual int remove(std::string_view dos_path) = 0;
   // DOS rename: refuses (5) a target that exists, but for a change of case.

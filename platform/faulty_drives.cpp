@@ -1,5 +1,7 @@
 #include "platform/faulty_drives.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "platform/dos_error.h"
@@ -32,6 +34,10 @@ int FaultyDrives::inject(DiskOp op, int drive, bool writing, std::size_t* done) 
   }
 }
 
+void FaultyDrives::changing() {
+  if (++changes_ == end_at_change_) ::_exit(kKilledStatus);
+}
+
 int FaultyDrives::drive_of_path(std::string_view dos_path) const {
   if (dos_path.size() >= 2 && dos_path[1] == ':') {
     char c = dos_path[0];
@@ -56,6 +62,7 @@ int FaultyDrives::open(std::string_view dos_path, OpenMode mode, DosHandle* hand
 }
 
 int FaultyDrives::create(std::string_view dos_path, DosHandle* handle) {
+  changing();
   int drive = drive_of_path(dos_path);
   int r = inject(DiskOp::kCreate, drive, true);
   if (r >= 0) return r;
@@ -82,6 +89,7 @@ int FaultyDrives::read(DosHandle handle, void* buffer, std::size_t size, std::si
 }
 
 int FaultyDrives::write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) {
+  changing();
   *done = 0;
   int r = inject(DiskOp::kWrite, drive_of(handle), true, done);
   if (r >= 0) return r;
@@ -101,12 +109,14 @@ int FaultyDrives::seek(DosHandle handle, std::int64_t offset, SeekFrom from,
 }
 
 int FaultyDrives::commit(DosHandle handle) {
+  changing();
   int r = inject(DiskOp::kCommit, drive_of(handle), true);
   if (r >= 0) return r;
   return inner_.commit(handle);
 }
 
 int FaultyDrives::truncate(DosHandle handle, std::uint32_t size) {
+  changing();
   int r = inject(DiskOp::kTruncate, drive_of(handle), true);
   if (r >= 0) return r;
   return inner_.truncate(handle, size);

@@ -41,6 +41,13 @@ class FaultyDrives final : public ForwardingDrives {
   // Writes succeed until bytes more bytes have been written, then are short (a full
   // disk). A negative value (the default) means no limit.
   void set_space_left(std::int64_t bytes) { space_left_ = bytes; }
+  // Every call that changes a file (write, commit, truncate, create, remove, rename,
+  // replace) is counted; at the n-th the process ends at once with _exit(kKilledStatus)
+  // before the call is made, as a kill -9 there would end it (what was written before
+  // is in the files; nothing of the call and after). n <= 0: never (the default).
+  static constexpr int kKilledStatus = 137;
+  void end_process_at_change(int n) { end_at_change_ = n; }
+  int changes() const { return changes_; }
   // Calls of op that reached this decorator (failed ones and Retry repetitions included).
   int calls(DiskOp op) const { return calls_[static_cast<int>(op)]; }
   // fn runs after every remove, rename and replace, and after every create and close,
@@ -56,11 +63,16 @@ class FaultyDrives final : public ForwardingDrives {
   int seek(DosHandle handle, std::int64_t offset, SeekFrom from, std::uint32_t* position) override;
   int commit(DosHandle handle) override;
   int truncate(DosHandle handle, std::uint32_t size) override;
-  int remove(std::string_view dos_path) override { return watched(inner_.remove(dos_path)); }
+  int remove(std::string_view dos_path) override {
+    changing();
+    return watched(inner_.remove(dos_path));
+  }
   int rename(std::string_view from, std::string_view to) override {
+    changing();
     return watched(inner_.rename(from, to));
   }
   int replace(std::string_view from, std::string_view to) override {
+    changing();
     return watched(inner_.replace(from, to));
   }
 
@@ -74,6 +86,8 @@ class FaultyDrives final : public ForwardingDrives {
   // would. Returns -1 when the call should go ahead, else the call's result.
   int inject(DiskOp op, int drive, bool writing, std::size_t* done = nullptr);
   int drive_of_path(std::string_view dos_path) const;
+  // Counts a changing call and ends the process at the chosen one.
+  void changing();
   int watched(int result) {
     if (watch_) watch_();
     return result;
@@ -84,6 +98,8 @@ class FaultyDrives final : public ForwardingDrives {
   std::array<Fault, kOps> faults_{};
   std::array<int, kOps> calls_{};
   std::int64_t space_left_ = -1;
+  int end_at_change_ = 0;
+  int changes_ = 0;
   std::map<DosHandle, int> drives_;  // drive of each handle opened through here
   std::function<void()> watch_;
 };

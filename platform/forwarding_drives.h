@@ -50,6 +50,20 @@ class ForwardingDrives : public Drives {
   int truncate(DosHandle handle, std::uint32_t size) override {
     return inner_.truncate(handle, size);
   }
+  int lock(DosHandle handle, std::uint64_t offset, std::uint64_t length, LockMode mode,
+           bool wait) override {
+    return inner_.lock(handle, offset, length, mode, wait);
+  }
+  int unlock(DosHandle handle, std::uint64_t offset, std::uint64_t length) override {
+    return inner_.unlock(handle, offset, length);
+  }
+  int find_lock(DosHandle handle, std::uint64_t offset, std::uint64_t length, LockMode mode,
+                std::uint64_t* held_at) override {
+    return inner_.find_lock(handle, offset, length, mode, held_at);
+  }
+  int reserve(DosHandle handle, std::uint64_t size, bool* disk_full) override {
+    return inner_.reserve(handle, size, disk_full);
+  }
   int remove(std::string_view dos_path) override { return inner_.remove(dos_path); }
   int rename(std::string_view from, std::string_view to) override {
     return inner_.rename(from, to);

@@ -254,6 +254,73 @@ int HostDrives::truncate(DosHandle handle, std::uint32_t size) {
       [&] { return static_cast<long>(::ftruncate(f->fd, static_cast<off_t>(size))); }, nullptr);
 }
 
+// Region locks are open file description locks: they belong to the open file (so two
+// handles of one process exclude each other as two processes do) and vanish with it.
+namespace {
+
+struct flock region(std::uint64_t offset, std::uint64_t length, short type) {
+  struct flock fl = {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(length);
+  fl.l_pid = 0;
+  return fl;
+}
+
+}  // namespace
+
+int HostDrives::lock(DosHandle handle, std::uint64_t offset, std::uint64_t length, LockMode mode,
+                     bool wait) {
+  OpenFile* f = file(handle);
+  if (f == nullptr) return 6;
+  struct flock fl = region(offset, length, mode == LockMode::kShared ? F_RDLCK : F_WRLCK);
+  while (::fcntl(f->fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) != 0) {
+    if (errno == EINTR && wait) continue;
+    return errno == EAGAIN || errno == EACCES || errno == EINTR ? 33 : dos_error_from_errno(errno);
+  }
+  return 0;
+}
+
+int HostDrives::unlock(DosHandle handle, std::uint64_t offset, std::uint64_t length) {
+  OpenFile* f = file(handle);
+  if (f == nullptr) return 6;
+  struct flock fl = region(offset, length, F_UNLCK);
+  return ::fcntl(f->fd, F_OFD_SETLK, &fl) == 0 ? 0 : dos_error_from_errno(errno);
+}
+
+int HostDrives::find_lock(DosHandle handle, std::uint64_t offset, std::uint64_t length,
+                          LockMode mode, std::uint64_t* held_at) {
+  OpenFile* f = file(handle);
+  if (f == nullptr) return 6;
+  struct flock fl = region(offset, length, mode == LockMode::kShared ? F_RDLCK : F_WRLCK);
+  if (::fcntl(f->fd, F_OFD_GETLK, &fl) != 0) return dos_error_from_errno(errno);
+  if (fl.l_type == F_UNLCK) return 0;
+  *held_at = static_cast<std::uint64_t>(fl.l_start);
+  return 33;
+}
+
+int HostDrives::reserve(DosHandle handle, std::uint64_t size, bool* disk_full) {
+  *disk_full = false;
+  OpenFile* f = file(handle);
+  if (f == nullptr) return 6;
+  struct stat st;
+  if (::fstat(f->fd, &st) != 0) return dos_error_from_errno(errno);
+  if (static_cast<std::uint64_t>(st.st_size) >= size) return 0;
+  const off_t from = st.st_size;
+  const off_t length = static_cast<off_t>(size) - from;
+  while (::fallocate(f->fd, FALLOC_FL_KEEP_SIZE, from, length) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
+      *disk_full = true;
+      return 0;
+    }
+    // A file system that cannot reserve gives no guarantee; the writes will tell.
+    return 0;
+  }
+  return 0;
+}
+
 int HostDrives::remove(std::string_view dos_path) {
   LocatedPath r;
   if (int err = locate_existing(dos_path, &r)) return err;

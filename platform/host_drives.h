@@ -76,6 +76,12 @@ class HostDrives final : public Drives {
   int seek(DosHandle handle, std::int64_t offset, SeekFrom from, std::uint32_t* position) override;
   int commit(DosHandle handle) override;
   int truncate(DosHandle handle, std::uint32_t size) override;
+  int lock(DosHandle handle, std::uint64_t offset, std::uint64_t length, LockMode mode,
+           bool wait) override;
+  int unlock(DosHandle handle, std::uint64_t offset, std::uint64_t length) override;
+  int find_lock(DosHandle handle, std::uint64_t offset, std::uint64_t length, LockMode mode,
+                std::uint64_t* held_at) override;
+  int reserve(DosHandle handle, std::uint64_t size, bool* disk_full) override;
   int remove(std::string_view dos_path) override;
   int rename(std::string_view from, std::string_view to) override;
   int replace(std::string_view from, std::string_view to) override;

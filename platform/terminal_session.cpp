@@ -50,6 +50,10 @@ struct Global {
 Global g;
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Signals that ask the program to end: it finishes (or rolls back) the change under
+// way and ends through its exit list, which gives the terminal back. A second one
+// ends it at once (the handler is reset).
+constexpr int kEndRequestSignals[] = {SIGTERM, SIGHUP};
 
 void write_raw(int fd, const char* p, std::size_t n) {
   while (n > 0) {
@@ -83,6 +87,18 @@ void on_end_signal(int sig) {
   // SA_RESETHAND put the default action back; raising again ends the process the way
   // the signal would have.
   raise(sig);
+}
+
+void on_end_request(int sig) {
+  BreakFlag* f = g.break_flag.load();
+  if (f == nullptr) {
+    on_end_signal(sig);
+    return;
+  }
+  f->request_end(sig);
+  int saved_errno = errno;
+  wake_reader();
+  errno = saved_errno;
 }
 
 void on_interrupt(int) {
@@ -186,6 +202,7 @@ bool TerminalSession::start(BreakFlag* break_flag) {
   g.break_flag.store(break_flag);
 
   for (int sig : kEndSignals) install(sig, on_end_signal, SA_RESETHAND | SA_NODEFER);
+  for (int sig : kEndRequestSignals) install(sig, on_end_request, SA_RESETHAND | SA_RESTART);
   install(SIGINT, on_interrupt, SA_RESTART);
   install(SIGWINCH, on_resize, SA_RESTART);
   install(SIGTSTP, on_stop, 0);

@@ -211,7 +211,7 @@ bool choose_register(Tallywick& t, SelectBookLocals& l) {
   t.reg_file.close();
   t.reg_file.open();
   if (failed(rt)) {
-    l.message_text = rt.error_message();
+    l.message_text = register_open_message(rt);
     // The current register stays what it was. REG stays closed and opens again under that
     // name; kept, the file that failed would stop the program at the register screen's
     // first statement on REG.

@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "app/files/files_test_support.h"
+#include "app/shell/file_declarations.h"
+#include "platform/memory_platform.h"
 #include "runtime/core/string_ops.h"
 
 namespace tw::app::testing {
@@ -319,6 +321,46 @@ TEST(SelectBookTest, AChoiceThatCannotBeRememberedShowsWhy) {
       });
   EXPECT_EQ(message_line(rig.last_shot()), center("RECORD NOT AVAILABLE", 48));
   EXPECT_EQ(list_name(rig.last_shot(), 1), "A.REG        ");
+}
+
+}  // namespace
+}  // namespace tw::app::testing
+
+namespace tw::app::testing {
+namespace {
+
+// A second copy of the program has F01.REG open: choosing it shows why on the message
+// line and leaves the register unopened; the list (and the main menu behind it) stays.
+TEST(SelectBookTest, ARegisterAnotherProgramHasOpenIsNotOpened) {
+  AppRig rig;
+  rig.keys({kKeyEnter, kKeyEnter, kKeyCtrlEsc});
+  std::unique_ptr<MemoryPlatform> other_platform;
+  std::unique_ptr<Runtime> other_rt;
+  std::unique_ptr<Storage> other_storage;
+  rig.run(
+      "SELECT_BOOK",
+      [&](Tallywick& t) {
+        files(1)(t);
+        t.reg_file.close();
+        other_platform = std::make_unique<MemoryPlatform>(rig.path(""));
+        other_rt = std::make_unique<Runtime>(*other_platform);
+        other_storage = std::make_unique<Storage>(*other_rt);
+        static std::uint8_t name[54];
+        std::fill(std::begin(name), std::end(name), ' ');
+        std::copy_n("F01.REG", 7, name);
+        RecordFile& other = other_storage->declare(reg_declaration(ValueRef::string(name, 54)));
+        other.open();
+        ASSERT_EQ(other_rt->error_code(), 0);
+        t.g.REQUEST = 7;
+      },
+      [&](Tallywick& t) { EXPECT_FALSE(t.reg_file.is_open()); });
+  bool shown = false;
+  for (std::size_t i = 0; i < rig.shot_count(); ++i) {
+    if (message_line(rig.shot(i)).find("Register in use by another program") != std::string::npos) {
+      shown = true;
+    }
+  }
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace

@@ -56,7 +56,13 @@ Step add_file(Tallywick& t, UpdateRegLocals& u) {
     t.g.MESSAGE = "File already exists";
     return Step::kStay;
   }
+  if (rt.error_code() == err::kFileIsAlreadyLocked) {
+    t.g.MESSAGE = register_open_message(rt);
+    return Step::kStay;
+  }
   if (rt.error_code() != err::kFileNotFound) return Step::kLeave;
+  // CREATE makes the data file and both key files as one change (the data file is
+  // put in place last): a crash leaves no register or the whole empty one.
   t.reg_file.create();
   if (failed(rt)) {
     // The disk refused the file: nothing was added.
@@ -75,7 +81,7 @@ Step delete_file(Tallywick& t) {
   t.CHK.FILE_NAME = register_path(t.g.REGISTER_PATH.view(), t.g.REGISTER_NAME.view());
   t.reg_file.remove();
   if (failed(t.rt)) {
-    t.g.MESSAGE = t.rt.error_message();
+    t.g.MESSAGE = register_open_message(t.rt);  // 32: another program has it open
     return Step::kStay;
   }
   t.g.REQUEST = 0;

@@ -109,7 +109,7 @@ void print_check_range(Tallywick& t, CheckReport& report, int first, int last) {
   if (opened_here) {
     t.reg_file.open();
     if (failed(t.rt)) {
-      t.g.MESSAGE = t.rt.error_message();
+      t.g.MESSAGE = register_open_message(t.rt);
       return;
     }
   }

@@ -138,7 +138,9 @@ FormCheckLocals::FormCheckLocals() : ruler(column_ruler(kLayoutColumns)) {
              text_element(24, 67, "Esc", kKeyCap), text_element(24, 71, "to return", kWindowText)});
 }
 
-void save_compiled_layout(Tallywick& t) {
+namespace {
+
+void write_layout_and_compiled_form(Tallywick& t) {
   t.for_file.put();
   if (stop_on_error(t.rt)) return;
   t.g.REQUEST = 0;
@@ -153,6 +155,16 @@ void save_compiled_layout(Tallywick& t) {
   });
   t.for_file.put();
   stop_on_error(t.rt);
+}
+
+}  // namespace
+
+void save_compiled_layout(Tallywick& t) {
+  // The layout and its compiled form are one change: a check is never printed from
+  // the old form while the editor shows the new layout.
+  t.for_file.begin_transaction("layout save");
+  write_layout_and_compiled_form(t);
+  t.for_file.commit_transaction();
 }
 
 void FORM_CHECK(Tallywick& t, FormCheckLocals& f) {

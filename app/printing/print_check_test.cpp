@@ -39,7 +39,7 @@ TEST(PrintCheckTest, FiveLineCheckWithItemsOnLineThreeIsNinetyNineBytes) {
   print_range(rig, "101");
   rig.run("PRINT_CHECK", three_checks, [](Tallywick& t) {
     EXPECT_EQ(t.g.REQUEST.get(), 1);
-    EXPECT_EQ(t.g.MESSAGE.text(), std::string(30, ' '));
+    EXPECT_EQ(t.g.MESSAGE.text(), std::string(34, ' '));
   });
   const std::string check = kEmptyLine + kEmptyLine + item_line(std::string(9, ' ') + " 5/01/90") +
                             kEmptyLine + kEmptyLine;
@@ -128,7 +128,7 @@ TEST(PrintCheckTest, RangeWithoutChecksSaysSoAndPrintsNothing) {
   rig.keys({kKeyCtrlEsc});
   rig.run("PRINT_CHECK", three_checks, [](Tallywick& t) {
     EXPECT_EQ(t.g.REQUEST.get(), 0);
-    EXPECT_EQ(t.g.MESSAGE.text(), std::string(30, ' '));
+    EXPECT_EQ(t.g.MESSAGE.text(), std::string(34, ' '));
   });
   EXPECT_EQ(rig.printed(), "");
   // Window row 5 is screen row 6; the last number shows 100 once the first is in.

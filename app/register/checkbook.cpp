@@ -394,7 +394,7 @@ bool Checkbook::open_register() {
   t_.reg_file.open();
   if (!failed(t_.rt)) return true;
   s_.beep();
-  t_.g.MESSAGE = t_.rt.error_message();
+  t_.g.MESSAGE = register_open_message(t_.rt);
   return false;
 }
 
@@ -515,17 +515,22 @@ void Checkbook::take_fields() {
 }
 
 void Checkbook::mark_group() {
+  // Every entry of the range is marked in one change.
+  t_.reg_file.begin_transaction("Alt+G mark a range");
   t_.rt.call("MARK_REG");
+  t_.reg_file.commit_transaction();
   if (t_.g.REQUEST.get() != 0) build_table();
   t_.g.REQUEST = 0;
 }
 
 void Checkbook::clear_group() {
+  // The cleared entries, the carried balances and the opening deposit are one change:
+  // a crash or a closed terminal leaves the register before or after the clearing.
+  t_.reg_file.begin_transaction("Alt+X clear a range");
   t_.rt.call("DELETE_REG");
-  if (t_.g.REQUEST.get() != 0) {
-    make_opening_balance();
-    build_table();
-  }
+  if (t_.g.REQUEST.get() != 0) make_opening_balance();
+  t_.reg_file.commit_transaction();
+  if (t_.g.REQUEST.get() != 0) build_table();
 }
 
 void Checkbook::remember() {

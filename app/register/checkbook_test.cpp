@@ -570,6 +570,35 @@ TEST(CheckbookTest, ReconcilesTheFourFigures) {
   }
 }
 
+// Alt+X of 1,000 entries with its opening entry is one transaction: one commit, whose
+// one log sync (and the log's own creation) are all the syncs it makes.
+TEST(CheckbookTest, ClearingAThousandEntriesIsOneCommit) {
+  AppRig rig;
+  rig.stand_in("DELETE_REG", [](Tallywick& t) {
+    for (std::uint32_t n = 2; n <= 1001; ++n) {
+      t.reg_file.get(n);
+      t.reg_file.delete_();
+    }
+    t.g.REQUEST = 1;
+  });
+  rig.keys({alt_key('X'), kKeyEsc});
+  Transaction::Counts before, after;
+  std::size_t left = 0;
+  rig.run(
+      "CHECKBOOK",
+      [&](Tallywick& t) {
+        fill(t, 1005);
+        before = t.reg_file.transaction_counts();
+      },
+      [&](Tallywick& t) {
+        after = t.reg_file.transaction_counts();
+        left = register_entries(t).size();
+      });
+  EXPECT_LE(left, 6u);  // the 5 left, and an opening deposit when the first went
+  EXPECT_EQ(after.commits - before.commits, 1u);
+  EXPECT_LE(after.syncs - before.syncs, 2u);
+}
+
 TEST(CheckbookTest, ClearingTheOldestEntriesCarriesTheirBalanceForward) {
   struct Case {
     std::vector<std::uint32_t> cleared;  // record numbers DELETE_REG removes

@@ -146,6 +146,9 @@ ApplicationFiles declare_application_files(Storage& storage) {
   RecordFile& for_ = storage.declare(for_declaration());
   RecordFile& nam = storage.declare(nam_declaration());
   RecordFile& rem = storage.declare(rem_declaration());
+  // Every copy of the program keeps these small files open; they are written by one
+  // program at a time, change by change. A register has one writer from open to close.
+  for (RecordFile* f : {&chk, &for_, &nam, &rem}) f->set_shared_writer(true);
   return ApplicationFiles{reg, chk, for_, nam, rem};
 }
 

@@ -10,8 +10,10 @@ struct Globals {
   // 3 delete, 4 pick from a list; the callee sets 0 when it carried the request out.
   // Print screens: 1 go on, 0 cancelled at the paper alignment screen.
   Short REQUEST;
-  // A one-line message the next screen shows once, centred, and then clears.
-  String<30> MESSAGE;
+  // A one-line message the next screen shows once, centred, and then clears. Windows
+  // show 30 characters of it; the main menu shows 34, enough for "Register in use by
+  // another program".
+  String<34> MESSAGE;
   // Checks added during the last use of the check form.
   Short CHECKS_ADDED;
   // The check number from which the check form proposes the next one.

@@ -14,7 +14,10 @@ MainMenuLocals::MainMenuLocals()
               .title = {"Tallywick Menu", 13, 3},
               .cross_rows = {4, 18},
               .footer_col = 4,
-              .message = MessageLine{.row = 5, .col = 4}}) {
+              // As wide as the window allows, so that "Register in use by another
+              // program" fits; up to 30 characters stand where they stood in the 30
+              // columns from 4.
+              .message = MessageLine{.row = 5, .col = 2, .width = 34}}) {
   ScreenBuilder b = window.builder();
   banner = b.add(display_element(2, 10, 20, colour::kWindowText));
   // An invisible position that only catches Esc.

@@ -8,6 +8,11 @@ std::uint16_t open_or_create(Runtime& rt, RecordFile& file) {
   return rt.error_code();
 }
 
+std::string register_open_message(Runtime& rt) {
+  if (rt.error_code() == err::kFileIsAlreadyLocked) return "Register in use by another program";
+  return std::string(rt.error_message());
+}
+
 bool stop_on_error(Runtime& rt) {
   if (!failed(rt)) return false;
   rt.program_stop(rt.error_message());

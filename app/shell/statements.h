@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "runtime/core/error_codes.h"
 #include "runtime/core/runtime.h"
@@ -16,6 +17,10 @@ namespace tw::app {
 // OPEN, and CREATE when the open found no file (error 2). Returns the error code of
 // the last statement: 0 when the file is open.
 std::uint16_t open_or_create(Runtime& rt, RecordFile& file);
+
+// What to show when a register would not open: "Register in use by another program"
+// when another program writes it (32), else the error's own message.
+std::string register_open_message(Runtime& rt);
 
 // When the last statement failed, shows the program stop screen with its message
 // (Esc there ends the program) and returns true after Enter; false when it succeeded.

@@ -57,6 +57,20 @@ class RecordingDrives final : public Drives {
     return note(drives_.seek(handle, offset, from, position));
   }
   int commit(DosHandle handle) override { return note(drives_.commit(handle)); }
+  int lock(DosHandle handle, std::uint64_t offset, std::uint64_t length, LockMode mode,
+           bool wait) override {
+    return drives_.lock(handle, offset, length, mode, wait);  // a refusal is an answer
+  }
+  int unlock(DosHandle handle, std::uint64_t offset, std::uint64_t length) override {
+    return note(drives_.unlock(handle, offset, length));
+  }
+  int find_lock(DosHandle handle, std::uint64_t offset, std::uint64_t length, LockMode mode,
+                std::uint64_t* held_at) override {
+    return drives_.find_lock(handle, offset, length, mode, held_at);
+  }
+  int reserve(DosHandle handle, std::uint64_t size, bool* disk_full) override {
+    return note(drives_.reserve(handle, size, disk_full));
+  }
   int truncate(DosHandle handle, std::uint32_t size) override {
     return note(drives_.truncate(handle, size));
   }

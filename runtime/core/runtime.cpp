@@ -48,6 +48,9 @@ void Runtime::show_stop(std::string_view shown_text) {
 
 bool Runtime::check_break() {
   BreakFlag& flag = platform_.break_flag();
+  // SIGTERM or SIGHUP: the statement about to run does not start; the exit list rolls
+  // back a change left open and closes the files.
+  if (const int sig = flag.end_signal(); sig != 0) end_program(128 + sig);
   if (hooks_suspended_ || !flag.pending()) return false;
   flag.clear();
   keyboard().flush_buffer();
@@ -73,6 +76,7 @@ double Runtime::math_failure() {
 
 std::uint16_t Runtime::wait_key(bool watch_break) {
   while (true) {
+    if (const int sig = platform_.break_flag().end_signal(); sig != 0) end_program(128 + sig);
     if (watch_break && platform_.break_flag().pending()) return kKeyNone;
     const std::optional<KeyEvent> key = keyboard().read(kKeyPollMs);
     if (!key) continue;

@@ -133,16 +133,6 @@ void DataFile::seek_or_stop(std::uint64_t position) {
   }
 }
 
-void DataFile::read_exact_or_stop(void* buffer, std::size_t size) {
-  auto* p = static_cast<std::uint8_t*>(buffer);
-  while (size > 0) {
-    std::size_t done = 0;
-    if (drives_.read(handle_, p, size, &done) != 0 || done == 0) stop(err::kInvalidDataFile);
-    p += done;
-    size -= done;
-  }
-}
-
 bool DataFile::try_write(const void* buffer, std::size_t size, bool* disk_full) {
   std::size_t done = 0;
   const int err = drives_.write(handle_, buffer, size, &done);
@@ -163,11 +153,12 @@ void DataFile::write_or_stop(const void* buffer, std::size_t size) {
 }
 
 void DataFile::append_or_undo(std::uint64_t position, const void* buffer, std::size_t size) {
-  seek_or_stop(position);
+  if (position > 0xFFFFFFFFu || size > 0xFFFFFFFFu - position) stop(err::kInvalidDataFile);
   bool disk_full = false;
-  if (!try_write(buffer, size, &disk_full)) {
-    // Cut off what part of the slots reached the file.
-    drives_.truncate(handle_, static_cast<std::uint32_t>(position));
+  if (file_.write(position, buffer, size, &disk_full) != 0 || disk_full) {
+    // Written through (outside a file set): cut off what part of the slots reached the
+    // file. Held for a transaction, a write cannot fail this way.
+    file_.truncate(position);
     cache_.clear();
     stop_after_failed_write(disk_full);
   }
@@ -175,21 +166,26 @@ void DataFile::append_or_undo(std::uint64_t position, const void* buffer, std::s
 }
 
 void DataFile::write_at_or_stop(std::uint64_t position, const void* buffer, std::size_t size) {
-  seek_or_stop(position);
-  write_or_stop(buffer, size);
+  if (position > 0xFFFFFFFFu || size > 0xFFFFFFFFu - position) stop(err::kInvalidDataFile);
+  bool disk_full = false;
+  if (file_.write(position, buffer, size, &disk_full) != 0 || disk_full) {
+    stop_after_failed_write(disk_full);
+  }
   cache_.wrote(position, static_cast<const std::uint8_t*>(buffer), size);
 }
 
-std::size_t DataFile::load_block(std::uint64_t offset, std::uint8_t* out, std::size_t size) {
-  seek_or_stop(offset);
+std::size_t DataFile::read_at(std::uint64_t offset, std::uint8_t* out, std::size_t size) {
   std::size_t got = 0;
-  while (got < size) {
-    std::size_t done = 0;
-    if (drives_.read(handle_, out + got, size - got, &done) != 0) stop(err::kInvalidDataFile);
-    if (done == 0) break;
-    got += done;
-  }
+  if (file_.read(offset, out, size, &got) != 0) stop(err::kInvalidDataFile);
   return got;
+}
+
+void DataFile::read_exact_at(std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+  if (read_at(offset, out, size) != size) stop(err::kInvalidDataFile);
+}
+
+std::size_t DataFile::load_block(std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+  return read_at(offset, out, size);
 }
 
 Status DataFile::read_header_bytes(std::vector<std::uint8_t>* bytes) {
@@ -223,8 +219,11 @@ Status DataFile::open(const std::string& full_path, const FileDeclaration& decl,
   auto fail = [&](Status s) {
     drives_.close(handle_);
     handle_ = -1;
+    file_.detach();
     return s;
   };
+  if (int err = file_.attach(handle_); err != 0)
+    return fail(Status::error(static_cast<std::uint16_t>(err)));
 
   DataFileHeader h;
   while (true) {
@@ -246,6 +245,7 @@ Status DataFile::open(const std::string& full_path, const FileDeclaration& decl,
   if (h.slot_length != decl.slot_length()) {
     drives_.close(handle_);
     handle_ = -1;
+    file_.detach();
     stop(err::kInvalidRecordDeclaration);
   }
   // The attribute word and the memo name stay the declaration's, so the next header
@@ -273,6 +273,7 @@ Status DataFile::open(const std::string& full_path, const FileDeclaration& decl,
       memo_handle_ = -1;
       drives_.close(handle_);
       handle_ = -1;
+      file_.detach();
       stop_with(err::kInvalidRecordDeclaration, memo_path);
     }
   }
@@ -288,9 +289,13 @@ Status DataFile::create(const std::string& full_path, const FileDeclaration& dec
   path_ = full_path;
   decl_ = &decl;
   cache_.clear();
+  file_.attach(handle_);
+  const bool held = file_.holds_writes();
+  file_.hold_writes(false);  // a new file is written through
   header_ = DataFileHeader::for_declaration(decl);
   stamp_change();
   write_header();
+  seek_or_stop(kHeaderSize);
   std::vector<std::uint8_t> fields = decl.field_descriptors();
   write_or_stop(fields.data(), fields.size());
   for (std::size_t k = 0; k < decl.keys.size(); ++k) {
@@ -300,9 +305,11 @@ Status DataFile::create(const std::string& full_path, const FileDeclaration& dec
   }
   std::vector<std::uint8_t> rest = decl.picture_and_array_descriptors();
   if (!rest.empty()) write_or_stop(rest.data(), rest.size());
-  commit();
+  if (drives_.commit(handle_) != 0) stop(err::kInvalidDataFile);
   drives_.close(handle_);
   handle_ = -1;
+  file_.detach();
+  file_.hold_writes(held);
 
   if (decl.has_memo()) {
     std::string memo_path = sibling_file_name(path_, kMemoExtension);
@@ -329,6 +336,7 @@ Status DataFile::close() {
     memo_handle_ = -1;
   }
   if (handle_ >= 0) {
+    file_.detach();
     if (int e = drives_.close(handle_); e != 0) err = e;
     handle_ = -1;
   }
@@ -347,7 +355,22 @@ void DataFile::write_header() {
 }
 
 void DataFile::commit() {
+  // Outside a file set the writes are already in the file.
   if (drives_.commit(handle_) != 0) stop(err::kInvalidDataFile);
+}
+
+void DataFile::reload_header() {
+  drop_read_ahead();
+  cache_.clear();
+  std::vector<std::uint8_t> bytes(kHeaderSize);
+  DataFileHeader h;
+  if (read_at(0, bytes.data(), bytes.size()) != kHeaderSize ||
+      !DataFileHeader::decode(bytes.data(), bytes.size(), &h)) {
+    stop(err::kInvalidDataFile);
+  }
+  h.attributes = decl_->attributes;
+  h.memo_name = padded(decl_->memo_name, kHdrNameSize);
+  header_ = h;
 }
 
 std::uint64_t DataFile::slot_position(std::uint32_t n) const {
@@ -361,12 +384,11 @@ bool DataFile::fill_buffer(std::uint32_t n) {
   const std::size_t slot = header_.slot_length;
   buffer_.resize(static_cast<std::size_t>(count) * slot);
   buffer_count_ = 0;
-  seek_or_stop(slot_position(n));
   std::size_t total = buffer_.size();
   std::size_t at = 0;
   while (at < total) {
     std::size_t piece = std::min(kMaxReadPiece, total - at);
-    read_exact_or_stop(buffer_.data() + at, piece);
+    read_exact_at(slot_position(n) + at, buffer_.data() + at, piece);
     at += piece;
   }
   buffer_first_ = n;
@@ -526,11 +548,10 @@ bool DataFile::any_deleted_slot() {
   const std::uint32_t per_piece =
       static_cast<std::uint32_t>(std::max<std::size_t>(1, kCopyPiece / slot));
   std::vector<std::uint8_t> piece;
-  seek_or_stop(slot_position(1));
   for (std::uint32_t n = 1; n <= header_.slot_count;) {
     std::uint32_t count = std::min(per_piece, header_.slot_count - n + 1);
     piece.resize(static_cast<std::size_t>(count) * slot);
-    read_exact_or_stop(piece.data(), piece.size());
+    read_exact_at(slot_position(n), piece.data(), piece.size());
     for (std::uint32_t i = 0; i < count; ++i) {
       if ((piece[i * slot] & kSlotDeleted) != 0) return true;
     }
@@ -545,84 +566,50 @@ void DataFile::compact() {
   // A sound file without deleted slots is left as it is. The status bytes and the
   // file's length are looked at as well as the count, so that a file whose header
   // missed a DELETE or an ADD (the program ended between the slot write and the header
-  // write) is compacted too.
-  std::uint32_t end = 0;
-  if (drives_.seek(handle_, 0, SeekFrom::kEnd, &end) != 0) stop(err::kInvalidDataFile);
-  const bool exact_length = end == slot_position(header_.slot_count + 1);
+  // write, in a version without the log) is compacted too.
+  const bool exact_length = file_.size() == slot_position(header_.slot_count + 1);
   if (header_.deleted_count == 0 && !decl_->has_memo() && exact_length && !any_deleted_slot()) {
     return;
   }
-  const std::string temp_path = sibling_file_name(path_, kPackDataExtension);
-  DosHandle temp = -1;
-  if (drives_.create(temp_path, &temp) != 0) stop_with(err::kInvalidDataFile, temp_path);
-  auto temp_write = [&](const std::uint8_t* p, std::size_t size) {
-    std::size_t done = 0;
-    if (drives_.write(temp, p, size, &done) != 0 || done != size) {
-      drives_.close(temp);
-      stop_with(err::kInvalidDataFile, temp_path);
-    }
-  };
-
-  // Header and descriptor area, copied unchanged (the header is rewritten below).
-  std::vector<std::uint8_t> piece;
-  seek_or_stop(0);
-  for (std::uint32_t left = header_.data_offset; left > 0;) {
-    std::size_t size = std::min<std::size_t>(left, kCopyPiece);
-    piece.resize(size);
-    read_exact_or_stop(piece.data(), size);
-    temp_write(piece.data(), size);
-    left -= static_cast<std::uint32_t>(size);
-  }
-
-  // The live slots in order, read in pieces of whole slots.
+  // The live slots move down in place, in pieces of whole slots: each piece is read
+  // before anything is written over it (the write position never passes the read
+  // position). Inside a file set the whole move is one transaction with the key builds
+  // that follow, so the file on disk is the old one until the commit and the new one
+  // after it.
   const std::size_t slot = header_.slot_length;
   const std::uint32_t per_piece =
       static_cast<std::uint32_t>(std::max<std::size_t>(1, kCopyPiece / slot));
+  std::vector<std::uint8_t> piece;
   std::vector<std::uint8_t> out;
   std::uint32_t written = 0;
-  for (std::uint32_t n = 1; n <= header_.slot_count;) {
-    std::uint32_t count = std::min(per_piece, header_.slot_count - n + 1);
+  // A slot the file is too short for stops the program (36): the file is damaged.
+  const std::uint32_t slots = header_.slot_count;
+  for (std::uint32_t n = 1; n <= slots;) {
+    std::uint32_t count = std::min(per_piece, slots - n + 1);
     piece.resize(static_cast<std::size_t>(count) * slot);
-    read_exact_or_stop(piece.data(), piece.size());
+    read_exact_at(slot_position(n), piece.data(), piece.size());
     out.clear();
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint8_t* p = piece.data() + static_cast<std::size_t>(i) * slot;
       if ((p[0] & kSlotDeleted) != 0) continue;
       out.insert(out.end(), p, p + slot);
       out[out.size() - slot] = static_cast<std::uint8_t>(p[0] & ~kSlotHeld);
-      ++written;
     }
-    if (!out.empty()) temp_write(out.data(), out.size());
+    if (!out.empty()) {
+      write_at_or_stop(slot_position(written + 1), out.data(), out.size());
+      written += static_cast<std::uint32_t>(out.size() / slot);
+    }
     n += count;
   }
-
+  if (file_.truncate(slot_position(written + 1)) != 0) stop(err::kInvalidDataFile);
+  cache_.clear();
   header_.slot_count = written;
   header_.last_live = written;
   header_.deleted_count = 0;
   header_.free_head = 0;
   header_.first_live = written > 0 ? 1 : 0;
   stamp_change();
-  std::vector<std::uint8_t> head = header_.encode();
-  std::uint32_t at = 0;
-  if (drives_.seek(temp, 0, SeekFrom::kStart, &at) != 0) {
-    drives_.close(temp);
-    stop_with(err::kInvalidDataFile, temp_path);
-  }
-  temp_write(head.data(), head.size());
-  if (drives_.commit(temp) != 0 || drives_.close(temp) != 0) {
-    stop_with(err::kInvalidDataFile, temp_path);
-  }
-
-  // Put the compacted file in place of the data file in one step, so that a complete
-  // data file is on disk at every moment (the old one until the replace, the new one
-  // after it); the data file is never deleted first.
-  drives_.close(handle_);
-  handle_ = -1;
-  if (drives_.replace(temp_path, path_) != 0) stop(err::kInvalidDataFile);
-  if (drives_.open(path_, OpenMode::kReadWrite, &handle_) != 0) {
-    handle_ = -1;
-    stop(err::kInvalidDataFile);
-  }
+  write_header();
 }
 
 void DataFile::set_read_ahead(std::uint32_t slots) {

@@ -23,6 +23,7 @@
 #include "runtime/core/status.h"
 #include "runtime/storage/block_cache.h"
 #include "runtime/storage/file_declaration.h"
+#include "runtime/storage/paged_file.h"
 
 namespace tw {
 
@@ -106,8 +107,16 @@ class DataFile {
   void stamp_change();
   // Rewrites the 85 header bytes from the loaded header; stops on failure.
   void write_header();
-  // Makes everything written so far reach the disk; stops on failure.
+  // Makes everything written so far reach the disk; stops on failure. For a data file
+  // used on its own; a file set's writes are committed by its Transaction.
   void commit();
+  // Reads the header again from the file (after a rollback dropped what was pending)
+  // and forgets every copy of the file's bytes. Stops (36) when it cannot be read.
+  void reload_header();
+  // Every read and write of the file's bytes goes through this (paged_file.h).
+  PagedFile& paged() { return file_; }
+  // Up to size bytes of the file at offset (fewer at its end); stops (36) on failure.
+  std::size_t read_at(std::uint64_t offset, std::uint8_t* out, std::size_t size);
 
   // The byte offset of slot n: data offset + (n - 1) x slot length.
   std::uint64_t slot_position(std::uint32_t n) const;
@@ -145,10 +154,10 @@ class DataFile {
   // deleted chain, moves first/last live, stamps and writes the header.
   void free_slot(std::uint32_t n, std::uint8_t old_status);
 
-  // PACK's data part: when there are deleted slots (or a memo), copies the header and
-  // descriptor area and every live slot (held bit cleared) to the ".T00" file,
-  // renumbering them from 1, writes its header, and puts it in place of the data file,
-  // which stays open. Stops (36) on input/output failures.
+  // PACK's data part: when there are deleted slots (or a memo, or bytes after the
+  // last slot), moves every live slot (held bit cleared) down in place, renumbering
+  // them from 1, cuts the file after the last and writes the header. Stops (36) on
+  // input/output failures.
   void compact();
 
   // Read-ahead buffer of up to slots consecutive slots, filled lazily by read_slot.
@@ -161,7 +170,7 @@ class DataFile {
   [[noreturn]] void stop(std::uint16_t code);
   [[noreturn]] void stop_with(std::uint16_t code, std::string_view text);
   void seek_or_stop(std::uint64_t position);
-  void read_exact_or_stop(void* buffer, std::size_t size);
+  void read_exact_at(std::uint64_t offset, std::uint8_t* out, std::size_t size);
   void write_or_stop(const void* buffer, std::size_t size);
   // Writes at the current position; false on failure, *disk_full for a short write.
   bool try_write(const void* buffer, std::size_t size, bool* disk_full);
@@ -191,6 +200,7 @@ class DataFile {
   std::string path_;
   DosHandle handle_ = -1;
   DosHandle memo_handle_ = -1;
+  PagedFile file_{drives_};
   DataFileHeader header_;
 
   // Read-ahead buffer: slots [buffer_first_, buffer_first_ + buffer_count_) of at most

@@ -39,5 +39,8 @@ inline constexpr std::string_view kMemoExtension = "MEM";
 inline constexpr std::string_view kPackDataExtension = "T00";
 inline constexpr std::string_view kPackMemoExtension = "M00";
 inline constexpr std::string_view kSortExtension = "KTP";
+inline constexpr std::string_view kLogExtension = "LOG";
+// CREATE writes the new data file under this name and then puts it in place.
+inline constexpr std::string_view kNewDataExtension = "NEW";
 
 }  // namespace tw

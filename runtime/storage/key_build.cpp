@@ -56,29 +56,23 @@ class Builder {
         capacity_(static_cast<std::uint32_t>(keyfmt::node_capacity(elen_))) {}
 
   ~Builder() {
-    if (data_ >= 0) drives_.close(data_);
-    if (keys_ >= 0) drives_.close(keys_);
     if (sort_ >= 0) {
       drives_.close(sort_);
       drives_.remove(sort_path_);
     }
   }
 
-  KeyBuildStats run(const DataFile& data) {
+  KeyBuildStats run(DataFile& data, PagedFile& out) {
+    data_ = &data;
+    keys_ = &out;
     const std::size_t area_entries = options_.sort_area_bytes / (elen_ + kEntryOverhead);
     if (area_entries == 0) stop(err::kInsufficientMemory, kBuildText);
     // No more room than the file's slots can fill.
     area_.resize(
         std::min<std::size_t>(area_entries, std::max<std::uint32_t>(1, data.header().slot_count)) *
         elen_);
-    if (int err = drives_.open(data.path(), OpenMode::kRead, &data_); err != 0) {
-      data_ = -1;
-      stop(static_cast<std::uint16_t>(err), kBuildText);
-    }
-    if (int err = drives_.create(key_path_, &keys_); err != 0) {
-      keys_ = -1;
-      stop(static_cast<std::uint16_t>(err), kBuildText);
-    }
+    // The key file is written afresh: whatever it held goes.
+    if (int err = keys_->truncate(0); err != 0) stop(static_cast<std::uint16_t>(err), kBuildText);
     read_entries(data.header(), data.header().slot_count);
     KeyFileHeader header = KeyFileHeader::for_key(key_);
     if (stats_.entries == 0) {
@@ -94,8 +88,6 @@ class Builder {
       merge_down();
       merge_to_tree(header);
     }
-    if (drives_.close(keys_) != 0) stop(err::kInvalidKeyFile, key_path_);
-    keys_ = -1;
     return stats_;
   }
 
@@ -141,10 +133,6 @@ class Builder {
   void read_entries(const DataFileHeader& h, std::uint32_t slot_count) {
     const std::size_t slot = h.slot_length;
     if (slot <= kSlotPrefixSize) stop(err::kInvalidDataFile, kBuildText);
-    std::uint32_t pos32 = 0;
-    if (int err = drives_.seek(data_, h.data_offset, SeekFrom::kStart, &pos32); err != 0) {
-      stop(static_cast<std::uint16_t>(err), kBuildText);
-    }
     const std::size_t per_piece = std::max<std::size_t>(1, kReadPiece / slot);
     std::vector<std::uint8_t> piece(per_piece * slot);
     std::vector<std::uint8_t> value(klen_);
@@ -152,14 +140,10 @@ class Builder {
     while (n <= slot_count) {
       const std::size_t want = std::min<std::size_t>(per_piece, slot_count - n + 1);
       std::size_t got = 0;
-      while (got < want * slot) {
-        std::size_t done = 0;
-        if (int err = drives_.read(data_, piece.data() + got, want * slot - got, &done); err != 0) {
-          stop(static_cast<std::uint16_t>(err), kBuildText);
-        }
-        if (done == 0) stop(err::kInvalidDataFile, kBuildText);
-        got += done;
+      if (data_->paged().read(data_->slot_position(n), piece.data(), want * slot, &got) != 0) {
+        stop(err::kInvalidDataFile, kBuildText);
       }
+      if (got != want * slot) stop(err::kInvalidDataFile, kBuildText);
       for (std::size_t i = 0; i < want; ++i, ++n) {
         const std::uint8_t* s = piece.data() + i * slot;
         if (s[0] & kSlotDeleted) continue;
@@ -453,10 +437,8 @@ class Builder {
   }
 
   void write_keys(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) {
-    std::uint32_t pos = 0;
-    std::size_t done = 0;
-    if (drives_.seek(keys_, static_cast<std::int64_t>(offset), SeekFrom::kStart, &pos) != 0 ||
-        drives_.write(keys_, bytes, size, &done) != 0 || done != size) {
+    bool disk_full = false;
+    if (keys_->write(offset, bytes, size, &disk_full) != 0 || disk_full) {
       stop(err::kInvalidKeyFile, key_path_);
     }
   }
@@ -471,8 +453,8 @@ class Builder {
   const std::size_t elen_;
   const std::uint32_t capacity_;
 
-  DosHandle data_ = -1;
-  DosHandle keys_ = -1;
+  DataFile* data_ = nullptr;
+  PagedFile* keys_ = nullptr;
   DosHandle sort_ = -1;
   std::vector<std::uint8_t> area_;
   std::size_t in_area_ = 0;
@@ -495,11 +477,36 @@ std::vector<std::uint32_t> packed_level_sizes(std::uint32_t n, std::uint32_t c) 
   return sizes;
 }
 
-KeyBuildStats build_key_file(Drives& drives, const DataFile& data, const KeyDeclaration& key,
+KeyBuildStats build_key_file(Drives& drives, DataFile& data, const KeyDeclaration& key,
+                             PagedFile& key_file, const std::string& key_path,
+                             const std::string& sort_path, const KeyBuildOptions& options,
+                             const KeyFile::StopFunction& stop) {
+  Builder builder(drives, key, key_path, sort_path, options, stop);
+  return builder.run(data, key_file);
+}
+
+KeyBuildStats build_key_file(Drives& drives, DataFile& data, const KeyDeclaration& key,
                              const std::string& key_path, const std::string& sort_path,
                              const KeyBuildOptions& options, const KeyFile::StopFunction& stop) {
-  Builder builder(drives, key, key_path, sort_path, options, stop);
-  return builder.run(data);
+  DosHandle handle = -1;
+  if (int err = drives.create(key_path, &handle); err != 0) {
+    stop(static_cast<std::uint16_t>(err), kBuildText);
+    std::abort();
+  }
+  PagedFile file(drives);
+  file.attach(handle);
+  KeyBuildStats stats;
+  try {
+    stats = build_key_file(drives, data, key, file, key_path, sort_path, options, stop);
+  } catch (...) {
+    drives.close(handle);
+    throw;
+  }
+  if (drives.close(handle) != 0) {
+    stop(err::kInvalidKeyFile, key_path);
+    std::abort();
+  }
+  return stats;
 }
 
 }  // namespace tw

@@ -52,9 +52,16 @@ struct KeyBuildStats {
 // Builds the key file at key_path for key from the slots of data (open, header loaded),
 // using sort_path for runs. On return the key file is closed and complete.
 // REQUIRES: data.is_open(); the key file is not open in this program.
-KeyBuildStats build_key_file(Drives& drives, const DataFile& data, const KeyDeclaration& key,
+KeyBuildStats build_key_file(Drives& drives, DataFile& data, const KeyDeclaration& key,
                              const std::string& key_path, const std::string& sort_path,
                              const KeyBuildOptions& options, const KeyFile::StopFunction& stop);
+// The same into key_file, the open key file at key_path, which is cut and written
+// afresh through its PagedFile (inside a file set's transaction: held until commit).
+// The data file is read as the transaction has it.
+KeyBuildStats build_key_file(Drives& drives, DataFile& data, const KeyDeclaration& key,
+                             PagedFile& key_file, const std::string& key_path,
+                             const std::string& sort_path, const KeyBuildOptions& options,
+                             const KeyFile::StopFunction& stop);
 
 // The level sizes of a packed tree of n entries at capacity c, leaves first (a single
 // element for a key of at most c entries; {1} for an empty key). REQUIRES: c > 0.

@@ -160,8 +160,9 @@ Status KeyFile::create(Drives& drives, const std::string& full_path, const KeyDe
   KeyFileHeader::for_key(key).encode(bytes);
   std::size_t done = 0;
   int err = drives.write(handle, bytes, sizeof bytes, &done);
-  const int close_err = drives.close(handle);
   if (err == 0 && done != sizeof bytes) err = err::kInvalidKeyFile;  // the disk is full
+  if (err == 0) err = drives.commit(handle);  // on disk before the data file shows the set
+  const int close_err = drives.close(handle);
   if (err == 0) err = close_err;
   return err == 0 ? Status::ok() : Status::error(static_cast<std::uint16_t>(err));
 }
@@ -192,6 +193,7 @@ Status KeyFile::open(const std::string& full_path, const KeyDeclaration& key, Op
   key_ = &key;
   path_ = full_path;
   handle_ = handle;
+  file_.attach(handle_);
   header_ = h;
   cache_.clear();
   cached_ = 0;
@@ -200,8 +202,44 @@ Status KeyFile::open(const std::string& full_path, const KeyDeclaration& key, Op
   return Status::ok();
 }
 
+Status KeyFile::open_for_build(const std::string& full_path, const KeyDeclaration& key) {
+  DosHandle handle = -1;
+  int err = drives_.open(full_path, OpenMode::kReadWrite, &handle);
+  if (err == err::kFileNotFound) err = drives_.create(full_path, &handle);
+  if (err != 0) return Status::error(static_cast<std::uint16_t>(err));
+  key_ = &key;
+  path_ = full_path;
+  handle_ = handle;
+  if (int e = file_.attach(handle_); e != 0) {
+    (void)close();  // the open failed: nothing was written
+    return Status::error(static_cast<std::uint16_t>(e));
+  }
+  header_ = KeyFileHeader::for_key(key);
+  cache_.clear();
+  cached_ = 0;
+  ++changes_;
+  return Status::ok();
+}
+
+void KeyFile::reload() {
+  std::uint8_t block[keyfmt::kBlockSize];
+  std::size_t got = 0;
+  if (file_.read(0, block, sizeof block, &got) != 0 || got != sizeof block) stop_io();
+  const KeyFileHeader h = KeyFileHeader::decode(block);
+  if (h.entry_length != key_->entry_length() ||
+      h.node_capacity != keyfmt::node_capacity(h.entry_length)) {
+    stop_io();
+  }
+  header_ = h;
+  cache_.clear();
+  cached_ = 0;
+  ++changes_;
+  view_node(header_.root_node);
+}
+
 Status KeyFile::close() {
   if (handle_ < 0) return Status::ok();
+  file_.detach();
   const int err = drives_.close(handle_);
   handle_ = -1;
   cache_.clear();
@@ -234,18 +272,11 @@ KeyFile::NodeView KeyFile::view_node(std::uint32_t n) {
   // cache's table grows with the node number, and a damaged node count can name a
   // node far beyond the file.
   std::uint8_t bytes[keyfmt::kBlockSize];
-  std::uint32_t pos = 0;
-  if (drives_.seek(handle_, static_cast<std::int64_t>(n) * keyfmt::kBlockSize, SeekFrom::kStart,
-                   &pos) != 0) {
-    stop_io();
-  }
   std::size_t got = 0;
-  while (got < keyfmt::kBlockSize) {
-    std::size_t done = 0;
-    if (drives_.read(handle_, bytes + got, keyfmt::kBlockSize - got, &done) != 0 || done == 0) {
-      stop_io();
-    }
-    got += done;
+  if (file_.read(static_cast<std::uint64_t>(n) * keyfmt::kBlockSize, bytes, keyfmt::kBlockSize,
+                 &got) != 0 ||
+      got != keyfmt::kBlockSize) {
+    stop_io();
   }
   // A count beyond the capacity would reach past the block: the node is damaged.
   if (bytes[keyfmt::kNodeEntries] > header_.node_capacity) stop_io();
@@ -279,14 +310,7 @@ void KeyFile::write_node(const Node& node) {
   if (node.number == 0 || node.number > header_.node_count) {
     stop(err::kInvalidKeyFile, path_.empty() ? std::string_view("ERROR IN PUTNODE") : path_);
   }
-  std::uint32_t pos = 0;
-  std::size_t done = 0;
-  if (drives_.seek(handle_, static_cast<std::int64_t>(node.number) * keyfmt::kBlockSize,
-                   SeekFrom::kStart, &pos) != 0 ||
-      drives_.write(handle_, node.bytes, keyfmt::kBlockSize, &done) != 0 ||
-      done != keyfmt::kBlockSize) {
-    stop_io();
-  }
+  write_block(node.number, node.bytes);
   std::memcpy(cache_slot(node.number), node.bytes, keyfmt::kBlockSize);
 }
 
@@ -300,10 +324,14 @@ void KeyFile::write_zero_node(std::uint32_t n) {
 void KeyFile::write_header() {
   std::uint8_t block[keyfmt::kBlockSize];
   header_.encode(block);
-  std::uint32_t pos = 0;
-  std::size_t done = 0;
-  if (drives_.seek(handle_, 0, SeekFrom::kStart, &pos) != 0 ||
-      drives_.write(handle_, block, sizeof block, &done) != 0 || done != sizeof block) {
+  write_block(0, block);
+}
+
+void KeyFile::write_block(std::uint32_t n, const std::uint8_t* bytes) {
+  bool disk_full = false;
+  if (file_.write(static_cast<std::uint64_t>(n) * keyfmt::kBlockSize, bytes, keyfmt::kBlockSize,
+                  &disk_full) != 0 ||
+      disk_full) {
     stop_io();
   }
 }

@@ -45,6 +45,7 @@
 #include "platform/drives.h"
 #include "runtime/core/status.h"
 #include "runtime/storage/file_declaration.h"
+#include "runtime/storage/paged_file.h"
 
 namespace tw {
 
@@ -115,8 +116,18 @@ class KeyFile {
   // Closes the file (its header is already current). Returns the DOS error of a failing
   // close; the key counts as closed anyway. Closing a closed key does nothing.
   Status close();
-  // Makes every write so far reach the disk; stops (38, path) on failure.
+  // Makes every write so far reach the disk; stops (38, path) on failure. For a key
+  // file used on its own; a file set's writes are committed by its Transaction.
   void commit();
+  // Opens the key file at full_path (creating it when missing) for a key build to write
+  // it afresh through paged(); nothing is read. reload() afterwards reads the header
+  // and root the build wrote. Returns the DOS error of the open or create.
+  Status open_for_build(const std::string& full_path, const KeyDeclaration& key);
+  // Reads the header and root node again (after a build, or a rollback that dropped
+  // what was pending) and forgets the nodes read before. Stops (38, path) on damage.
+  void reload();
+  // Every read and write of the file's blocks goes through this (paged_file.h).
+  PagedFile& paged() { return file_; }
 
   bool is_open() const { return handle_ >= 0; }
   const std::string& path() const { return path_; }
@@ -179,6 +190,7 @@ class KeyFile {
   void write_node(const Node& node);
   void write_zero_node(std::uint32_t n);
   void write_header();
+  void write_block(std::uint32_t n, const std::uint8_t* bytes);
   void set_parent(std::uint32_t child, std::uint32_t parent);
   void set_position(const NodeView& leaf, std::uint16_t index, KeyPosition* pos);
   void clear_position(KeyPosition* pos);
@@ -201,6 +213,7 @@ class KeyFile {
   const KeyDeclaration* key_ = nullptr;
   std::string path_;
   DosHandle handle_ = -1;
+  PagedFile file_{drives_};
   KeyFileHeader header_;
   std::uint64_t changes_ = 0;
   // Nodes already read, by node number, kept in step with every write; emptied when it

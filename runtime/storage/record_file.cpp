@@ -7,9 +7,11 @@
 #include "runtime/core/error_codes.h"
 #include "runtime/storage/data_file_format.h"
 #include "runtime/storage/file_name.h"
+#include "runtime/storage/key_file_format.h"
 #include "runtime/storage/key_value.h"
 #include "runtime/storage/leftover_pack.h"
 #include "runtime/storage/storage.h"
+#include "runtime/storage/transaction_log_format.h"
 
 namespace tw {
 namespace {}  // namespace
@@ -21,6 +23,7 @@ RecordFile::RecordFile(Storage& storage, FileDeclaration decl)
     : storage_(storage),
       rt_(storage.runtime()),
       decl_(std::move(decl)),
+      txn_(rt_.drives(), [this](std::uint16_t code, std::string_view text) { stop(code, text); }),
       record_(decl_.record_length, 0),
       data_(
           rt_.drives(), rt_.clock(),
@@ -133,7 +136,23 @@ Status RecordFile::open_file(bool with_keys, OpenMode mode) {
   std::string full;
   if (Status s = make_full_file_name(rt_.drives(), decl_.name.current(), &full); !s) return s;
   if (storage_.path_in_use(full, this)) return Status::error(err::kFileAlreadyOpen);
-  if (Status s = data_.open(full, decl_, mode); !s) return s;
+  holder_ = {};
+  txn_.set_identity(storage_.program_name(), storage_.process_id());
+  txn_.set_notice([this](const std::string& text) { storage_.notice(text); });
+  auto path_of = [&](std::uint8_t n) { return logged_path(full, n); };
+  const bool writing = mode != OpenMode::kRead;
+  if (Status t = writing ? txn_.open_for_writing(full, path_of, &holder_)
+                         : txn_.open_for_reading(full, path_of);
+      !t) {
+    txn_.close({});
+    txn_.release();
+    return t;
+  }
+  if (Status s = data_.open(full, decl_, mode); !s) {
+    txn_.close({});
+    txn_.release();
+    return s;
+  }
   if (with_keys) {
     for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
       const KeyDeclaration& kd = decl_.keys[k];
@@ -153,17 +172,98 @@ Status RecordFile::open_file(bool with_keys, OpenMode mode) {
           other.reset();
         }
         (void)data_.close();
+        txn_.close({});
+        txn_.release();
         return s;
       }
       keys_[k] = std::move(key);
     }
   }
+  if (writing) hold_writes();
   reset_position_state();
   storage_.note_opened();
   return Status::ok();
 }
 
+std::string RecordFile::logged_path(const std::string& data_path, std::uint8_t n) const {
+  if (n == logfmt::kDataFileNumber) return data_path;
+  if (n > decl_.keys.size()) return {};
+  return sibling_file_name(data_path, key_file_extension(n, decl_.keys[n - 1].is_index()));
+}
+
+std::vector<LoggedFile> RecordFile::logged_files() {
+  std::vector<LoggedFile> files;
+  if (!data_.is_open()) return files;
+  files.push_back({logfmt::kDataFileNumber, &data_.paged(), data_.path(), err::kInvalidDataFile});
+  for (std::size_t k = 0; k < keys_.size(); ++k) {
+    if (!keys_[k] || !keys_[k]->is_open()) continue;
+    const std::uint16_t code =
+        decl_.keys[k].is_index() ? err::kInvalidQuentarFile : err::kInvalidKeyFile;
+    files.push_back({static_cast<std::uint8_t>(k + 1), &keys_[k]->paged(), keys_[k]->path(), code});
+  }
+  return files;
+}
+
+void RecordFile::hold_writes() {
+  data_.paged().hold_writes(true);
+  for (auto& k : keys_) {
+    if (k && k->is_open()) k->paged().hold_writes(true);
+  }
+}
+
+void RecordFile::begin_statement() {
+  if (txn_.begin()) reread_files();
+}
+
+void RecordFile::reread_files() {
+  if (!is_open()) return;
+  data_.paged().forget_clean();
+  data_.reload_header();
+  for (auto& k : keys_) {
+    if (!k || !k->is_open()) continue;
+    k->paged().forget_clean();
+    k->reload();
+  }
+}
+
+void RecordFile::commit_statement() { txn_.commit(logged_files()); }
+
+void RecordFile::begin_transaction(std::string_view label) {
+  rt_.clear_error();
+  if (txn_.begin(label)) reread_files();
+}
+
+void RecordFile::commit_transaction() {
+  rt_.clear_error();
+  txn_.commit(logged_files());
+}
+
+void RecordFile::roll_back_transaction() {
+  rt_.clear_error();
+  if (!txn_.active()) return;
+  txn_.roll_back(logged_files());
+  if (!is_open()) return;
+  data_.reload_header();
+  for (auto& k : keys_) {
+    if (!k || !k->is_open()) continue;
+    // A key file a rolled-back build made (it was missing) has nothing to read.
+    if (k->paged().size() < keyfmt::kNewFileSize) {
+      (void)k->close();  // nothing of it is kept
+      k.reset();
+      continue;
+    }
+    k->reload();
+  }
+  reset_position_state();
+}
+
 Status RecordFile::close_file() {
+  if (txn_.is_open()) txn_.close(logged_files());
+  // The locks go last, once the files are closed.
+  struct ReleaseLocks {
+    Transaction& txn;
+    ~ReleaseLocks() { txn.release(); }
+  } release{txn_};
   Status result = data_.close();
   for (auto& k : keys_) {
     if (k) {
@@ -209,13 +309,30 @@ void RecordFile::create() {
     rt_.set_error(err::kFileAlreadyOpen);
     return;
   }
-  Status s = data_.create(full, decl_, [&](std::size_t k) {
+  // A file set another program writes is not made anew under it.
+  if (FileSetLock probe(rt_.drives());
+      probe.attach(full, /*writable=*/false) == 0 && probe.find_writer(&holder_)) {
+    rt_.set_error(err::kFileIsAlreadyLocked);
+    return;
+  }
+  // All or nothing: the key files are made first, then the data file under a name of
+  // its own, synced, and put in place in one step. Until then OPEN finds no file (2);
+  // after it, the whole set.
+  const std::string fresh = sibling_file_name(full, kNewDataExtension);
+  Status s = data_.create(fresh, decl_, [&](std::size_t k) {
     std::string path = sibling_file_name(full, key_file_extension(static_cast<int>(k + 1), false));
     if (!KeyFile::create(rt_.drives(), path, decl_.keys[k]))
       stop(err::kInvalidFilename, "ERROR IN CREATE");
   });
   if (!s) {
     rt_.set_error(s.code());
+    return;
+  }
+  // A log left beside an earlier file of this name belongs to that file.
+  rt_.drives().remove(sibling_file_name(full, kLogExtension));
+  if (int e = rt_.drives().replace(fresh, full); e != 0) {
+    rt_.drives().remove(fresh);
+    rt_.set_error(static_cast<std::uint16_t>(e));
     return;
   }
   if (Status o = open_file(true); !o) rt_.set_error(o.code());
@@ -632,6 +749,7 @@ void RecordFile::add() {
       return;
     }
   }
+  begin_statement();
   std::uint32_t n = data_.add_slot(record_.data());
   has_current_ = true;
   current_ = n;
@@ -645,7 +763,10 @@ void RecordFile::add() {
     key->insert(values[k], n);
   }
   set_key_flags_after_change();
-  data_.commit();
+  if (txn_.wants_changes()) {
+    txn_.note_change({RecordChange::Kind::kAdd, n, {}, record_});
+  }
+  commit_statement();
 }
 
 void RecordFile::put() {
@@ -669,6 +790,10 @@ void RecordFile::put() {
       return;
     }
   }
+  begin_statement();
+  if (txn_.wants_changes()) {
+    txn_.note_change({RecordChange::Kind::kPut, current_, read_record_, record_});
+  }
   current_status_ = data_.rewrite_slot(current_, current_status_, record_.data());
   data_.stamp_change();
   data_.write_header();
@@ -687,7 +812,10 @@ void RecordFile::put() {
     set_current_value(k, values[k]);
   }
   if (sequence_changed) set_key_flags_after_change();
-  data_.commit();
+  // The record as it now is on file: the before image of a further PUT. Keys that did
+  // not change have the same value in it.
+  std::memcpy(read_record_.data(), record_.data(), record_.size());
+  commit_statement();
 }
 
 void RecordFile::delete_() {
@@ -696,6 +824,10 @@ void RecordFile::delete_() {
   if (!is_open() || !has_current_ || (current_status_ & (kSlotDeleted | kSlotHeld)) != 0) {
     rt_.set_error(err::kRecordNotAvailable);
     return;
+  }
+  begin_statement();
+  if (txn_.wants_changes()) {
+    txn_.note_change({RecordChange::Kind::kDelete, current_, read_record_, {}});
   }
   data_.free_slot(current_, current_status_);
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
@@ -707,7 +839,7 @@ void RecordFile::delete_() {
   }
   has_current_ = false;
   current_status_ = 0;
-  data_.commit();
+  commit_statement();
 }
 
 std::uint32_t RecordFile::pointer() const { return is_open() && has_current_ ? current_ : 0; }
@@ -765,58 +897,74 @@ void RecordFile::pack() {
     restore_leftover_pack(rt_.drives(), full, decl_.slot_length());
   }
   ensure_open("ERROR IN PACK", /*with_keys=*/false);
-  // The keys are built again from the data file below, and an index is written only by
-  // its own build: a failed close here loses nothing.
-  for (auto& k : keys_) {
-    if (k) (void)k->close();
-    k.reset();
-  }
+  // The compacted data file and every rebuilt key file are one transaction: on disk
+  // the old files stay until the commit, and all the new ones are there after it.
+  begin_statement();
   data_.compact();
   build_keys();
+  if (txn_.wants_changes()) txn_.note_change({RecordChange::Kind::kPack, 0, {}, {}});
+  commit_statement();
 }
 
 void RecordFile::build_keys() {
-  // The keys are built again from the data file below, and an index is written only by
-  // its own build: a failed close here loses nothing.
-  for (auto& k : keys_) {
-    if (k) (void)k->close();
-    k.reset();
-  }
+  const bool held = data_.paged().holds_writes();
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
     const KeyDeclaration& kd = decl_.keys[k];
     if (kd.is_index()) continue;
     std::string path =
         sibling_file_name(data_.path(), key_file_extension(static_cast<int>(k + 1), false));
-    build_key_file(rt_.drives(), data_, kd, path, sibling_file_name(data_.path(), kSortExtension),
-                   storage_.key_build_options,
+    // An open key file is written afresh where it is; a missing or unreadable one is
+    // opened (made when missing) just for the build.
+    if (key(k) == nullptr) {
+      std::unique_ptr<KeyFile> fresh = new_key_file();
+      if (Status s = fresh->open_for_build(path, kd); !s) stop(s.code(), "ERROR IN BUILD");
+      keys_[k] = std::move(fresh);
+    }
+    KeyFile& file = *keys_[k];
+    file.paged().hold_writes(held);
+    build_key_file(rt_.drives(), data_, kd, file.paged(), path,
+                   sibling_file_name(data_.path(), kSortExtension), storage_.key_build_options,
                    [this](std::uint16_t code, std::string_view text) { stop(code, text); });
-    std::unique_ptr<KeyFile> key = new_key_file();
-    if (Status s = key->open(path, kd); !s) stop(s.code(), "ERROR IN BUILD");
-    key->commit();
-    keys_[k] = std::move(key);
+    file.reload();
   }
   // Indexes that were built before keep their files.
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
     const KeyDeclaration& kd = decl_.keys[k];
-    if (!kd.is_index()) continue;
+    if (!kd.is_index() || key(k) != nullptr) continue;
     std::string path =
         sibling_file_name(data_.path(), key_file_extension(static_cast<int>(k + 1), true));
     std::unique_ptr<KeyFile> key = new_key_file();
-    if (key->open(path, kd)) keys_[k] = std::move(key);
+    if (key->open(path, kd)) {
+      key->paged().hold_writes(held);
+      keys_[k] = std::move(key);
+    }
   }
   reset_position_state();
 }
 
 void RecordFile::append_records(const std::uint8_t* records, std::uint32_t count) {
   has_current_ = false;
+  if (txn_.wants_changes()) {
+    const std::size_t length = record_.size();
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint8_t* r = records + static_cast<std::size_t>(i) * length;
+      txn_.note_change({RecordChange::Kind::kAdd,
+                        data_.header().slot_count + 1 + i,
+                        {},
+                        std::vector<std::uint8_t>(r, r + length)});
+    }
+  }
   data_.append_slots(records, count);
 }
 
 void RecordFile::finish_append() {
+  // The appended slots are still pending; they, the header and the keys built afresh
+  // are committed as one transaction.
+  begin_statement();
   data_.stamp_change();
   data_.write_header();
-  data_.commit();
   build_keys();
+  commit_statement();
 }
 
 void RecordFile::remove() {
@@ -829,6 +977,11 @@ void RecordFile::remove() {
   std::string full;
   if (Status s = make_full_file_name(rt_.drives(), decl_.name.current(), &full); !s) {
     rt_.set_error(s.code());
+    return;
+  }
+  if (FileSetLock probe(rt_.drives());
+      probe.attach(full, /*writable=*/false) == 0 && probe.find_writer(&holder_)) {
+    rt_.set_error(err::kFileIsAlreadyLocked);
     return;
   }
   if (int err = rt_.drives().remove(full); err != 0) {
@@ -847,6 +1000,8 @@ void RecordFile::remove() {
       return;
     }
   }
+  // The file's log goes with it (there is none unless a program ended in a change).
+  rt_.drives().remove(sibling_file_name(full, kLogExtension));
 }
 
 }  // namespace tw

@@ -27,6 +27,7 @@
 #include "runtime/storage/file_declaration.h"
 #include "runtime/storage/key_build.h"
 #include "runtime/storage/key_file.h"
+#include "runtime/storage/transaction.h"
 
 namespace tw {
 
@@ -54,8 +55,11 @@ class RecordFile {
   // --- Statements -----------------------------------------------------------------
   // OPEN: opens the data file and every key file. Sets 0, or on failure (the file stays
   // closed) 51 already open, 45 bad name, a DOS error (2 not found, 3, 4, 5), 53 not a
-  // data file, 46 a key file missing, 38 a key file of another entry length. Stops
-  // with 47 and the path when the record length differs from the declaration.
+  // data file, 46 a key file missing, 38 a key file of another entry length, 32 when
+  // another program writes the file set (lock_holder() says who). Stops with 47 and
+  // the path when the record length differs from the declaration. Before the files
+  // are read, a change left in the log by a program that ended in the middle of it is
+  // completed or undone (transaction.h), and said so once through the Storage notice.
   void open();
   // CREATE: makes an empty file set (data file, a key file per ordinary key) and opens
   // it. Sets 45, 54 no create attribute, a DOS error, or OPEN's result.
@@ -98,8 +102,33 @@ class RecordFile {
   void free_buffer();
   // PACK: removes deleted slots, renumbers, rebuilds every ordinary key.
   void pack();
-  // REMOVE: deletes the data file and its key files; 51 when open, or the DOS error.
+  // REMOVE: deletes the data file, its key files and a log left beside them; 51 when
+  // open, 32 when another program writes it, or the DOS error.
   void remove();
+
+  // --- Transactions (transaction.h) ------------------------------------------------
+  // Every writing statement (ADD, PUT, DELETE, PACK with its key builds, the bulk
+  // append) is one transaction over the data file and all its key files, committed
+  // with one sync of the log. Between begin_transaction and commit_transaction the
+  // statements on this file join one transaction, committed once at the outermost
+  // commit_transaction; calls nest. label says who and what (for a commit observer).
+  // roll_back_transaction drops every change since the outermost begin: the files
+  // are as before it, and there is no current record and no position.
+  // REQUIRES (begin): open for writing.
+  void begin_transaction(std::string_view label = {});
+  void commit_transaction();
+  void roll_back_transaction();
+  bool in_transaction() const { return txn_.active(); }
+  // Shared writing (transaction.h), for a small file that several programs keep open:
+  // the writer lock is taken for each change instead of from OPEN to CLOSE, and the
+  // file is read afresh when another program may have changed it. Set before OPEN.
+  void set_shared_writer(bool shared) { txn_.set_shared_writer(shared); }
+  // A hook into every commit of this file (commit_observer.h); nullptr: none. Set it
+  // before OPEN to see the attachments recovery finds.
+  void set_commit_observer(CommitObserver* observer) { txn_.set_observer(observer); }
+  const Transaction::Counts& transaction_counts() const { return txn_.counts(); }
+  // After an OPEN refused with 32 "FILE IS ALREADY LOCKED": who writes the file set.
+  const LockHolder& lock_holder() const { return holder_; }
 
   // --- For the storage engine and its tools ----------------------------------------
   // The open key of number k, or nullptr when it is not open (an index without file).
@@ -150,6 +179,17 @@ class RecordFile {
   // The sequence key, or nullptr (file order, none, or not open).
   KeyFile* sequence_key();
   std::unique_ptr<KeyFile> new_key_file();
+  // The files of the set as the log numbers them (the data file 0, open key k as k + 1).
+  std::vector<LoggedFile> logged_files();
+  // The path of log file number n for recovery ("" when the set has no such file).
+  std::string logged_path(const std::string& data_path, std::uint8_t n) const;
+  // Statements' own transaction: joins a group, else one of its own.
+  void begin_statement();
+  void commit_statement();
+  // Puts every file's writes in the transaction's hands (held until commit).
+  void hold_writes();
+  // After shared writing took the lock: the headers and copies are read again.
+  void reread_files();
   // Reads the record of a key entry; false when the entry's slot is out of range or
   // deleted (such entries are stepped over).
   bool read_entry(std::uint32_t record);
@@ -162,6 +202,8 @@ class RecordFile {
   Storage& storage_;
   Runtime& rt_;
   FileDeclaration decl_;
+  Transaction txn_;
+  LockHolder holder_;
   std::vector<std::uint8_t> record_;
   DataFile data_;
   std::vector<std::unique_ptr<KeyFile>> keys_;  // one per declared key; null if not open

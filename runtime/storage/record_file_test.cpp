@@ -745,7 +745,8 @@ TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
   const Case cases[] = {
       {"full disk during ADD", DiskOp::kWrite, ENOSPC, [](RecordFile& f) { f.add(); },
        "C:\\TEST.DAT: DISK FULL"},
-      {"commit after ADD", DiskOp::kCommit, EIO, [](RecordFile& f) { f.add(); }},
+      // The log is the file a change is first written to and synced.
+      {"commit after ADD", DiskOp::kCommit, EIO, [](RecordFile& f) { f.add(); }, "C:\\TEST.LOG"},
       {"read during GET", DiskOp::kRead, EIO, [](RecordFile& f) { f.get(1); }},
       {"seek during NEXT", DiskOp::kSeek, EIO,
        [](RecordFile& f) {
@@ -762,7 +763,8 @@ TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
        [](RecordFile& f) {
          f.get(1);
          f.delete_();
-       }},
+       },
+       "C:\\TEST.LOG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

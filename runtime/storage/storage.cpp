@@ -1,8 +1,32 @@
 #include "runtime/storage/storage.h"
 
+#include <unistd.h>
+
 namespace tw {
 
-Storage::Storage(Runtime& rt) : rt_(rt), alive_(std::make_shared<Storage*>(this)) {}
+Storage::Storage(Runtime& rt)
+    : rt_(rt),
+      pid_(static_cast<std::uint32_t>(::getpid())),
+      alive_(std::make_shared<Storage*>(this)) {}
+
+void Storage::set_identity(std::string program, std::uint32_t pid) {
+  program_ = std::move(program);
+  pid_ = pid;
+}
+
+void Storage::notice(const std::string& text) {
+  if (notice_) {
+    notice_(text);
+  } else {
+    notices_.push_back(text);
+  }
+}
+
+std::vector<std::string> Storage::take_notices() {
+  std::vector<std::string> out;
+  out.swap(notices_);
+  return out;
+}
 
 Storage::~Storage() { *alive_ = nullptr; }
 

@@ -3,6 +3,7 @@
 // open already, and closes every open file when the program ends.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,17 @@ class Storage {
   // The key build's sort area and merge width (tests make the area small to force runs).
   KeyBuildOptions key_build_options;
 
+  // Who this program is, as a refused writer of a file set is told ("C:\HOME.REG is in
+  // use by Tallywick (process 1234)"). Default: "Tallywick" and this process.
+  void set_identity(std::string program, std::uint32_t pid);
+  const std::string& program_name() const { return program_; }
+  std::uint32_t process_id() const { return pid_; }
+  // Where the engine's notices go (a recovery: "C:\HOME.REG: an interrupted change was
+  // completed"). Without a function they are kept, and taken with take_notices().
+  void set_notice(std::function<void(const std::string&)> fn) { notice_ = std::move(fn); }
+  void notice(const std::string& text);
+  std::vector<std::string> take_notices();
+
  private:
   friend class RecordFile;
   void note_opened();
@@ -44,6 +56,10 @@ class Storage {
   Runtime& rt_;
   std::vector<std::unique_ptr<RecordFile>> files_;
   bool exit_step_added_ = false;
+  std::string program_ = "Tallywick";
+  std::uint32_t pid_ = 0;
+  std::function<void(const std::string&)> notice_;
+  std::vector<std::string> notices_;
   std::shared_ptr<Storage*> alive_;
 };
 

@@ -10,9 +10,11 @@
 #include "runtime/core/error_table.h"
 #include "runtime/storage/data_file_format.h"
 #include "runtime/storage/file_name.h"
+#include "runtime/storage/file_set_lock.h"
 #include "runtime/storage/key_file_checker.h"
 #include "runtime/storage/key_file_format.h"
 #include "runtime/storage/leftover_pack.h"
+#include "runtime/storage/transaction_log.h"
 #include "tools/tallyutil/tallyutil_csv.h"
 #include "tools/tallyutil/tallyutil_field_check.h"
 #include "tools/tallyutil/tallyutil_journal.h"
@@ -81,10 +83,12 @@ int read_start(Drives& drives, const std::string& path, std::vector<std::uint8_t
   return 0;
 }
 
-std::unique_ptr<Session> open_session(const std::string& file, std::ostream& err,
-                                      Access access = Access::kReadWrite) {
+// The session of a command; on failure the message is shown and *status is the exit
+// status (2 bad usage, 1 a file another program writes).
+std::unique_ptr<Session> open_session(const std::string& file, std::ostream& err, Access access,
+                                      int* status) {
   std::string error;
-  std::unique_ptr<Session> s = Session::make(file, &error, access);
+  std::unique_ptr<Session> s = Session::make(file, &error, access, status);
   if (!s) err << "tallyutil: " << shown(error) << "\n";
   return s;
 }
@@ -125,8 +129,9 @@ bool report_leftover_pack(Session& s, std::ostream& err) {
 }
 
 int info_command(const std::string& file, std::ostream& out, std::ostream& err) {
-  std::unique_ptr<Session> s = open_session(file, err, Access::kReadOnly);
-  if (!s) return kExitUsage;
+  int status = kExitUsage;
+  std::unique_ptr<Session> s = open_session(file, err, Access::kReadOnly, &status);
+  if (!s) return status;
   std::vector<std::uint8_t> bytes;
   if (int e = read_start(s->drives(), s->full_path(), &bytes, kHeaderSize); e != 0) {
     err << s->full_path() << ": " << message(static_cast<std::uint16_t>(e)) << "\n";
@@ -191,9 +196,57 @@ int info_command(const std::string& file, std::ostream& out, std::ostream& err) 
   return 0;
 }
 
+// The transaction log beside the data file, when there is one (transaction_log_format.h).
+// A log that a writer holds is in use: only its header and its file numbers are
+// checked then. One that no writer holds and that still has changes is left from a
+// program that ended in the middle of a change and could not be recovered here (the
+// session recovers where it can write). Returns true when nothing is wrong.
+bool check_log(Session& s, std::ostream& out) {
+  const std::string log_path = sibling_file_name(s.full_path(), kLogExtension);
+  LogScan scan;
+  if (scan_log(s.drives(), log_path, &scan) != 0 || !scan.exists) return true;
+  auto report = [&](const std::string& text, const char* invariant) {
+    out << log_path << ": " << message(err::kInvalidDataFile) << ": " << text << " (invariant "
+        << invariant << ")\n";
+  };
+  if (!scan.header_sound) {
+    report(scan.problem, "L1");
+    return false;
+  }
+  bool sound = true;
+  for (const LoggedTransaction& t : scan.committed) {
+    for (const LoggedChange& c : t.changes) {
+      if (c.file > s.declaration().keys.size()) {
+        report("transaction " + std::to_string(t.number) + " names file " + std::to_string(c.file) +
+                   ", which the data file does not have",
+               "L4");
+        sound = false;
+      }
+    }
+  }
+  FileSetLock probe(s.drives());
+  LockHolder writer;
+  if (probe.attach(s.full_path(), /*writable=*/false) == 0 && probe.find_writer(&writer)) {
+    return sound;
+  }
+  if (scan.interrupted) {
+    report("an interrupted change (" + scan.problem + " at byte " + std::to_string(scan.sound_end) +
+               "); the next open that can write undoes it",
+           "L5");
+    sound = false;
+  } else if (!scan.committed.empty()) {
+    report(std::to_string(scan.committed.size()) +
+               " committed changes not yet cleared; the next open that can write completes them",
+           "L6");
+    sound = false;
+  }
+  return sound;
+}
+
 int verify_command(const std::string& file, std::ostream& out, std::ostream& err) {
-  std::unique_ptr<Session> s = open_session(file, err, Access::kReadOnly);
-  if (!s) return kExitUsage;
+  int status = kExitUsage;
+  std::unique_ptr<Session> s = open_session(file, err, Access::kReadOnly, &status);
+  if (!s) return status;
   if (report_leftover_pack(*s, out)) return kExitProblem;
   const FileDeclaration& decl = s->declaration();
   bool sound = true;
@@ -229,14 +282,16 @@ int verify_command(const std::string& file, std::ostream& out, std::ostream& err
     print(path, check.findings);
     summary += ", " + key.name + " " + counted(check.entries.size(), "entry", "entries");
   }
+  if (!check_log(*s, out)) sound = false;
   if (!sound) return kExitProblem;
   out << s->full_path() << ": sound (" << summary << ")\n";
   return 0;
 }
 
 int pack_command(const std::string& file, std::ostream& out, std::ostream& err) {
-  std::unique_ptr<Session> s = open_session(file, err);
-  if (!s) return kExitUsage;
+  int status = kExitUsage;
+  std::unique_ptr<Session> s = open_session(file, err, Access::kReadWrite, &status);
+  if (!s) return status;
   std::string stop;
   if (!s->run([&] { s->file().pack(); }, &stop)) {
     report_stop(*s, stop, err);
@@ -255,8 +310,9 @@ int pack_command(const std::string& file, std::ostream& out, std::ostream& err) 
 }
 
 int export_command(const std::string& file, std::ostream& out, std::ostream& err) {
-  std::unique_ptr<Session> s = open_session(file, err, Access::kReadOnly);
-  if (!s) return kExitUsage;
+  int status = kExitUsage;
+  std::unique_ptr<Session> s = open_session(file, err, Access::kReadOnly, &status);
+  if (!s) return status;
   if (s->kind() != AppFile::kRegister) {
     err << "tallyutil: export works on register files (.REG) only\n";
     return kExitUsage;
@@ -313,7 +369,7 @@ const std::vector<Command>& commands() {
          return verify_command(o.operands[0], out, err);
        }},
       {"pack",
-       {},
+       {{"wait", true}},
        1,
        [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
          return pack_command(o.operands[0], out, err);
@@ -323,13 +379,13 @@ const std::vector<Command>& commands() {
        1,
        export_format_command},
       {"import",
-       {},
+       {{"wait", true}},
        2,
        [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
          return import_command(o.operands[0], o.operands[1], out, err);
        }},
       {"salvage",
-       {},
+       {{"wait", true}},
        1,
        [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
          return salvage_command(o.operands[0], out, err);
@@ -337,6 +393,7 @@ const std::vector<Command>& commands() {
       {"statement",
        {{"apply", false},
         {"add-unmatched", false},
+        {"wait", true},
         {"balance", true},
         {"account", true},
         {"date-order", true}},
@@ -381,6 +438,19 @@ int run_tallyutil(const std::vector<std::string>& args, std::ostream& out, std::
   if (options.help) {
     out << command_help_text(usage);
     return 0;
+  }
+  // --wait SECONDS: how long a writing command waits for another program to stop
+  // writing the file. The engine's notices (a recovery) go to standard error.
+  session_settings() = SessionSettings{};
+  session_settings().notices = &err;
+  if (options.given("wait")) {
+    const std::string v = options.value("wait");
+    if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos) {
+      err << "tallyutil " << command->name << ": --wait needs a number of seconds (0-99999)\n"
+          << command_synopsis_text(usage);
+      return kExitUsage;
+    }
+    session_settings().wait_seconds = std::stoi(v);
   }
   if (options.operands.size() != command->operands) {
     err << "tallyutil " << command->name << ": "

@@ -65,10 +65,11 @@ class UniqueValues {
 int import_register(const std::string& file, const std::string& csv_file, std::ostream& out,
                     std::ostream& err) {
   std::string error;
-  std::unique_ptr<Session> s = Session::make(file, &error);
+  int status = kExitUsage;
+  std::unique_ptr<Session> s = Session::make(file, &error, Access::kReadWrite, &status);
   if (!s) {
     err << "tallyutil: " << shown(error) << "\n";
-    return kExitUsage;
+    return status;
   }
   if (s->kind() != AppFile::kRegister) {
     err << "tallyutil: import works on register files (.REG) only\n";

@@ -168,10 +168,11 @@ SalvagePlan plan_salvage(AppFile kind, const FileDeclaration& decl,
 
 int salvage_command(const std::string& file, std::ostream& out, std::ostream& err) {
   std::string error;
-  std::unique_ptr<Session> s = Session::make(file, &error);
+  int failure = kExitUsage;
+  std::unique_ptr<Session> s = Session::make(file, &error, Access::kReadWrite, &failure);
   if (!s) {
     err << "tallyutil: " << shown(error) << "\n";
-    return kExitUsage;
+    return failure;
   }
   Drives& drives = s->drives();
   const std::string& path = s->full_path();

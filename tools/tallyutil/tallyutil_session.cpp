@@ -1,8 +1,12 @@
 #include "tools/tallyutil/tallyutil_session.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/shell/file_declarations.h"
 #include "runtime/core/error_table.h"
@@ -12,13 +16,57 @@ namespace tw::tallyutil {
 
 namespace {
 
+constexpr int kExitProblem = 1;
+constexpr int kExitUsage = 2;
+
 std::string upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
 
+// The writing command's wait: another program's writer lock is looked for every tenth
+// of a second until it is gone or the wait is over. Returns false (with *holder) when
+// the file is still in use.
+bool wait_for_no_writer(Drives& drives, const std::string& full_path, LockHolder* holder) {
+  FileSetLock probe(drives);
+  if (probe.attach(full_path, /*writable=*/false) != 0) return true;  // no file yet
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::seconds(session_settings().wait_seconds);
+  while (probe.find_writer(holder)) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+void print_notice(const std::string& text) {
+  if (session_settings().notices != nullptr) *session_settings().notices << text << "\n";
+}
+
+// A change left in the log of the file by a program that ended in the middle of it is
+// completed or undone by opening the file once over drives that may write.
+void recover_for_reading(const std::string& dir, const FileDeclaration& decl) {
+  if (::access(dir.c_str(), W_OK) != 0) return;  // the read-only open reports it
+  ToolPlatform platform(dir);
+  Runtime rt(platform);
+  Storage storage(rt);
+  storage.set_identity("tallyutil", static_cast<std::uint32_t>(::getpid()));
+  storage.set_notice(print_notice);
+  RecordFile& f = storage.declare(decl);
+  try {
+    if (f.open_file(/*with_keys=*/false, OpenMode::kRead)) (void)f.close_file();  // only read
+  } catch (const ProgramExit&) {
+    // The read-only open that follows meets the same trouble and reports it.
+  }
+}
+
 }  // namespace
+
+SessionSettings& session_settings() {
+  static SessionSettings settings;
+  return settings;
+}
 
 std::optional<AppFile> app_file_for(std::string_view file_name) {
   const std::string name = upper(file_name);
@@ -31,7 +79,10 @@ std::optional<AppFile> app_file_for(std::string_view file_name) {
 }
 
 std::unique_ptr<Session> Session::make(const std::string& host_path, std::string* error,
-                                       Access access) {
+                                       Access access, int* failure_status) {
+  int ignored_status = 0;
+  if (failure_status == nullptr) failure_status = &ignored_status;
+  *failure_status = kExitUsage;
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path absolute = fs::absolute(host_path, ec);
@@ -88,6 +139,27 @@ std::unique_ptr<Session> Session::make(const std::string& host_path, std::string
   if (Status st = make_full_file_name(s->drives(), dos_name, &s->full_path_); !st) {
     *error = host_path + ": " + error_message_for(st.code(), st.detail());
     return nullptr;
+  }
+  s->storage_->set_identity("tallyutil", static_cast<std::uint32_t>(::getpid()));
+  s->storage_->set_notice(print_notice);
+  if (access == Access::kReadWrite) {
+    LockHolder holder;
+    if (!wait_for_no_writer(s->drives(), s->full_path_, &holder)) {
+      *error = in_use_message(s->full_path_, holder);
+      *failure_status = kExitProblem;
+      return nullptr;
+    }
+    return s;
+  }
+  const std::string log_path = sibling_file_name(s->full_path_, kLogExtension);
+  DosHandle probe = -1;
+  if (s->drives().open(log_path, OpenMode::kRead, &probe) == 0) {
+    s->drives().close(probe);
+    recover_for_reading(dir.string(), s->file_->declaration());
+  }
+  s->reader_lock_ = std::make_unique<FileSetLock>(s->drives());
+  if (s->reader_lock_->attach(s->full_path_, /*writable=*/false) == 0) {
+    s->reader_lock_->lock_apply_shared();
   }
   return s;
 }

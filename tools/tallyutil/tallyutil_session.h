@@ -9,16 +9,28 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "runtime/core/runtime.h"
+#include "runtime/storage/file_set_lock.h"
 #include "runtime/storage/storage.h"
 #include "tools/tallyutil/tallyutil_platform.h"
 
 namespace tw::tallyutil {
 
 enum class AppFile { kRegister, kChk, kFor, kNam, kRem };
+
+// Settings of a whole tallyutil run: how long a writing command waits for another
+// program to stop writing the file (--wait SECONDS; 0: it refuses at once), and where
+// the storage engine's notices go (a recovery's "C:\HOME.REG: an interrupted change was
+// completed"; nowhere when null).
+struct SessionSettings {
+  int wait_seconds = 0;
+  std::ostream* notices = nullptr;
+};
+SessionSettings& session_settings();
 
 // What a session may do to the files: kReadOnly opens them for reading only and
 // refuses every change (info, verify, export).
@@ -31,9 +43,16 @@ std::optional<AppFile> app_file_for(std::string_view file_name);
 class Session {
  public:
   // On success returns the session; otherwise nullptr with a message in *error (an
-  // unknown file name, a name that is not 8.3, a directory that does not exist).
+  // unknown file name, a name that is not 8.3, a directory that does not exist: exit
+  // status 2 in *failure_status; a file another program writes, for a kReadWrite
+  // session: "C:\HOME.REG is in use by Tallywick (process 1234)", status 1).
+  //
+  // A kReadOnly session first completes or undoes a change a program left in the
+  // file's log when it ended (where the directory can be written), and then holds the
+  // readers' lock for its life, so that it never reads a change half written.
   static std::unique_ptr<Session> make(const std::string& host_path, std::string* error,
-                                       Access access = Access::kReadWrite);
+                                       Access access = Access::kReadWrite,
+                                       int* failure_status = nullptr);
   ~Session();
 
   AppFile kind() const { return kind_; }
@@ -59,6 +78,7 @@ class Session {
   std::unique_ptr<ToolPlatform> platform_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<Storage> storage_;
+  std::unique_ptr<FileSetLock> reader_lock_;
   RecordFile* file_ = nullptr;
   std::array<std::uint8_t, 54> register_name_{};  // CHK:FILE_NAME for a register
   std::string dos_name_;

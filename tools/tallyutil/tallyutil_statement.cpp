@@ -230,12 +230,13 @@ int statement_command(const ParsedOptions& parsed, std::ostream& out, std::ostre
   Options o;
   if (!read_options(parsed, &o, err)) return kExitUsage;
   std::string error;
+  int status = kExitUsage;
   // Without --apply the register is only read.
   std::unique_ptr<Session> s =
-      Session::make(o.file, &error, o.apply ? Access::kReadWrite : Access::kReadOnly);
+      Session::make(o.file, &error, o.apply ? Access::kReadWrite : Access::kReadOnly, &status);
   if (!s) {
     err << "tallyutil: " << error << "\n";
-    return kExitUsage;
+    return status;
   }
   if (s->kind() != AppFile::kRegister) {
     err << "tallyutil: statement works on register files (.REG) only\n";
@@ -328,20 +329,28 @@ int statement_command(const ParsedOptions& parsed, std::ostream& out, std::ostre
   std::string stop;
   const bool ran = s->run(
       [&] {
-        for (std::size_t e : to_mark) {
-          f.get(entries[e].record_no);
-          if ((code = s->runtime().error_code()) != 0) return;
-          reg.RECONCILE = "Yes";
-          f.put();
-          if ((code = s->runtime().error_code()) != 0) return;
-          ++marked;
-        }
-        for (const RegisterEntry& e : to_add) {
-          reg = e.record;
-          f.add();
-          if ((code = s->runtime().error_code()) != 0) return;
-          ++added;
-        }
+        // Every mark and every added entry are one transaction, committed once; a
+        // statement that is refused (a duplicate check number) writes nothing and
+        // ends the run with what was done before it.
+        f.begin_transaction("tallyutil statement --apply");
+        auto apply = [&] {
+          for (std::size_t e : to_mark) {
+            f.get(entries[e].record_no);
+            if ((code = s->runtime().error_code()) != 0) return;
+            reg.RECONCILE = "Yes";
+            f.put();
+            if ((code = s->runtime().error_code()) != 0) return;
+            ++marked;
+          }
+          for (const RegisterEntry& e : to_add) {
+            reg = e.record;
+            f.add();
+            if ((code = s->runtime().error_code()) != 0) return;
+            ++added;
+          }
+        };
+        apply();
+        f.commit_transaction();
       },
       &stop);
   if (!ran) {

@@ -11,9 +11,10 @@ const std::vector<CommandUsage>& command_usages() {
        "  Checks the data file and every key file against their structure rules, against\n"
        "  each other and the field values of the records; one line per problem. Exit 0\n"
        "  only when everything is sound. Only reads.\n"},
-      {"pack", "tallyutil pack FILE",
-       "  PACK: drops deleted slots, renumbers the records and rebuilds every key; the\n"
-       "  data file is replaced in one step.\n"},
+      {"pack", "tallyutil pack FILE [--wait SECONDS]",
+       "  PACK: drops deleted slots, renumbers the records and rebuilds every key, as one\n"
+       "  change: an interrupted pack leaves the old files or the new ones.\n"
+       "  --wait SECONDS          wait that long for another program to let the file go\n"},
       {"export",
        "tallyutil export FILE.REG [--format csv|ledger|qif] [--account NAME]\n"
        "                 [--expense-account NAME] [--income-account NAME]",
@@ -25,15 +26,18 @@ const std::vector<CommandUsage>& command_usages() {
        "  --income-account NAME   where deposits come from (income:unknown)\n"
        "  The journal declares its accounts and books the opening balance against\n"
        "  equity:opening balances. Entries without a date are left out (exit 1).\n"},
-      {"import", "tallyutil import FILE.REG CSVFILE",
-       "  Adds every row of CSVFILE to the register (made when missing) as one bulk job;\n"
-       "  a bad row is refused with its line number. Exit 0 only when every row was added.\n"},
-      {"salvage", "tallyutil salvage FILE",
+      {"import", "tallyutil import FILE.REG CSVFILE [--wait SECONDS]",
+       "  Adds every row of CSVFILE to the register (made when missing) as one change;\n"
+       "  a bad row is refused with its line number. Exit 0 only when every row was added.\n"
+       "  --wait SECONDS          wait that long for another program to let the file go\n"},
+      {"salvage", "tallyutil salvage FILE [--wait SECONDS]",
        "  Copies every intact record of a damaged data file into a new one, rebuilds the\n"
-       "  keys and keeps the original as .BAD.\n"},
+       "  keys and keeps the original as .BAD.\n"
+       "  --wait SECONDS          wait that long for another program to let the file go\n"},
       {"statement",
        "tallyutil statement FILE.REG STATEMENT [--apply] [--add-unmatched]\n"
-       "                    [--balance AMOUNT] [--account ID] [--date-order mdy|dmy|ymd]",
+       "                    [--balance AMOUNT] [--account ID] [--date-order mdy|dmy|ymd]\n"
+       "                    [--wait SECONDS]",
        "  Matches a bank or credit card statement (OFX 1.x or 2.x, QFX, QIF) to the\n"
        "  register: a check by its number and amount, anything else by amount and a date\n"
        "  within 3 days. Prints the matches, mismatches, statement-only transactions, the\n"
@@ -44,7 +48,9 @@ const std::vector<CommandUsage>& command_usages() {
        "  --balance AMOUNT        the ending balance, where the statement gives none\n"
        "  --account ID            the account to read where the file holds several: its\n"
        "                          account id (QIF: its name) or its position in the list\n"
-       "  --date-order ORDER      how a QIF file's dates read: mdy, dmy or ymd\n"},
+       "  --date-order ORDER      how a QIF file's dates read: mdy, dmy or ymd\n"
+       "  --wait SECONDS          wait that long for another program to let the file go\n"
+       "  The marks and the added entries are written as one change.\n"},
       {"report",
        "tallyutil report FILE.REG --html OUT.html [--from DATE] [--to DATE]\n"
        "                 [--title TEXT] [--entries N]",
