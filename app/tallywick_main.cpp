@@ -55,12 +55,14 @@ constexpr const char* kUsage =
     "Files (in the current directory): TALLYWK.DAT (the current register's name),\n"
     "registers NAME.REG with their key files NAME.K01 and NAME.K02, REMEMBER.DAT (the\n"
     "remembered checks), CHK_FORM.DAT (check layouts), CHK_NAME.DAT (print fields),\n"
-    "PRN.TXT (the printer) and QUENTAR.DMP (the texts of fatal halts). The help file\n"
+    "NAME.LOG (a data file's transaction log while it changes or is open), PRN.TXT\n"
+    "(the printer) and QUENTAR.DMP (the texts of fatal halts). The help file\n"
     "TALLYWK.HLP is read from the current directory, the PATH, or the program's share\n"
     "directory; CHK_FORM.DAT and CHK_NAME.DAT are copied from there when missing.\n"
     "\n"
     "Exit status: 0 after a normal end or a quit from the program stop screen; 255\n"
-    "after a start-up failure or a fatal error.\n";
+    "after a start-up failure or a fatal error; 128 + the signal after SIGTERM or\n"
+    "SIGHUP (the change under way finished or undone).\n";
 
 // --help and --version, when given alone: answered on standard output without touching
 // the terminal's screen. Returns true when one was answered.
