@@ -6,6 +6,7 @@
 
 #include "app/register/opening_balance.h"
 #include "app/shell/colours.h"
+#include "app/shell/money_figure.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
 #include "app/shell/window_loop.h"
@@ -394,7 +395,7 @@ bool Checkbook::open_register() {
   t_.reg_file.open();
   if (!failed(t_.rt)) return true;
   s_.beep();
-  t_.g.MESSAGE = register_open_message(t_.rt);
+  t_.g.MESSAGE = register_open_message(t_.rt, t_.reg_file, t_.g.MESSAGE.view().size());
   return false;
 }
 
@@ -434,9 +435,9 @@ void Checkbook::show_row(int row, std::int32_t position) {
   s_.show_text(top, 44, r.RECONCILE.view());
   s_.show_text(top, 48, r.CHECK_AMT.text(), &pic_amount_9);
   s_.show_text(top, 58, r.DEPOSIT_AMT.text(), &pic_amount_9);
-  s_.show_text(top, 68, e.AMOUNT.text(), &pic_paren_11);
+  s_.show_text(top, 68, figure_11(e.AMOUNT.get(), FigureStyle::kParentheses));
   s_.show_text(top + 1, 18, r.REMARK.view());
-  s_.show_text(top + 1, 68, e.BALANCE.text(), &pic_paren_11);
+  s_.show_text(top + 1, 68, figure_11(e.BALANCE.get(), FigureStyle::kParentheses));
 }
 
 void Checkbook::keep_bar_on_entries() {

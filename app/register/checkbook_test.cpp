@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -290,11 +291,12 @@ TEST(CheckbookTest, ARegisterThatCannotBeOpenedLeavesWithTheReason) {
     const char* message;
   };
   const Case cases[] = {
+      // The message names the register, as much of its name as the line holds.
       {"the file was removed", [](AppRig&, Tallywick& t) { t.CHK.FILE_NAME = "GONE.REG"; },
-       "FILE NOT FOUND"},
+       "C:\\GONE.REG: FILE NOT FOUND"},
       {"its key file was lost",
        [](AppRig& rig, Tallywick&) { std::filesystem::remove(rig.path("HOME.K02")); },
-       "KEY FILE MUST BE REBUILT"},
+       "HOME.REG: KEY FILE MUST BE REBUILT"},
   };
   for (const Case& c : cases) {
     AppRig rig;
@@ -570,6 +572,49 @@ TEST(CheckbookTest, ReconcilesTheFourFigures) {
   }
 }
 
+TEST(CheckbookTest, ReconcileShowsNegativeAndLargeFiguresWithTheirSignAndEveryDigit) {
+  struct Case {
+    const char* name;
+    std::vector<Entry> entries;
+    const char* rows[4];
+  };
+  const Entry paid{
+      .type = kDeposit, .date = {1990, 5, 1}, .payee = "Deposit", .amount = 10, .reconcile = "Yes"};
+  const Entry big{.type = kDeposit,
+                  .date = {1990, 5, 1},
+                  .payee = "Deposit",
+                  .amount = 99999.99,
+                  .reconcile = "Yes"};
+  const Case cases[] = {
+      {"an overdrawn checkbook",
+       {paid,
+        {.number = 101, .date = {1990, 5, 2}, .payee = "p", .amount = 160, .reconcile = "No"}},
+       {"   (150.00)", "    $160.00", "      $0.00", "     $10.00"}},
+      {"an overdrawn bank",
+       {{.type = kDeposit,
+         .date = {1990, 5, 1},
+         .payee = "Deposit",
+         .amount = 10,
+         .reconcile = "No"},
+        {.number = 101, .date = {1990, 5, 2}, .payee = "p", .amount = 50, .reconcile = "Yes"}},
+       {"    (40.00)", "      $0.00", "     $10.00", "    (50.00)"}},
+      {"a million",
+       std::vector<Entry>(11, big),
+       {"$1099999.89", "      $0.00", "      $0.00", "$1099999.89"}},
+  };
+  for (const Case& c : cases) {
+    AppRig rig;
+    rig.keys({alt_key('R'), kKeyEnter, kKeyEsc});
+    rig.run("CHECKBOOK", [&c](Tallywick& t) {
+      make_register(t, "HOME.REG");
+      for (const Entry& e : c.entries) add_entry(t, e);
+    });
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(rig.shot(1).text(11 + 2 * i, 53, 11), c.rows[i]) << c.name << ", figure " << i;
+    }
+  }
+}
+
 // Alt+X of 1,000 entries with its opening entry is one transaction: one commit, whose
 // one log sync (and the log's own creation) are all the syncs it makes.
 TEST(CheckbookTest, ClearingAThousandEntriesIsOneCommit) {
@@ -633,6 +678,69 @@ TEST(CheckbookTest, ClearingTheOldestEntriesCarriesTheirBalanceForward) {
       EXPECT_EQ(entries.size(), 5u - c.cleared.size());
       EXPECT_EQ(date_in(s, 1), may(1));
     }
+  }
+}
+
+TEST(CheckbookTest, TheOpeningBalanceKeepsItsSignAndEveryDigit) {
+  // The first two entries are cleared; the balance before the third is carried the day
+  // before it: a negative one as a withdrawal, one beyond 99,999.99 over several entries.
+  struct Case {
+    const char* name;
+    double first, second;  // two deposits (a negative one stands for a check of its size)
+    std::vector<std::string> opening;  // "type amount" of each opening entry
+    const char* last_balance;          // the check of 9 May's, as before the clearing
+  };
+  const Case cases[] = {
+      {"overdrawn", 10, -50, {"3 40"}, "    (41.00)"},
+      {"two full deposits", 99999.99, 99999.99, {"2 99999.99", "2 99999.99"}, "199,998.98 "},
+      {"overdrawn beyond a record", -99999.99, -3, {"3 99999.99", "3 3"}, "(100003.99)"},
+  };
+  for (const Case& c : cases) {
+    AppRig rig;
+    rig.stand_in("DELETE_REG", [](Tallywick& t) {
+      for (std::uint32_t n : {1u, 2u}) {
+        t.reg_file.get(n);
+        t.reg_file.delete_();
+      }
+      t.g.REQUEST = 1;
+    });
+    rig.keys({alt_key('X'), kKeyEsc});
+    std::vector<std::string> entries;
+    rig.run(
+        "CHECKBOOK",
+        [&c](Tallywick& t) {
+          make_register(t, "HOME.REG");
+          int number = 100;
+          for (double v : {c.first, c.second}) {
+            if (v >= 0) {
+              add_entry(t,
+                        {.type = kDeposit, .date = {1990, 5, 1}, .payee = "Deposit", .amount = v});
+            } else {
+              add_entry(t, {.type = kCheck,
+                            .number = ++number,
+                            .date = {1990, 5, 1},
+                            .payee = "p",
+                            .amount = -v});
+            }
+          }
+          add_entry(
+              t, {.type = kCheck, .number = 200, .date = {1990, 5, 9}, .payee = "q", .amount = 1});
+        },
+        [&](Tallywick& t) { entries = register_entries(t); });
+    ASSERT_EQ(entries.size(), c.opening.size() + 1) << c.name;
+    // (Their order among themselves follows the slots they took.)
+    std::vector<std::string> opening(entries.begin(), entries.end() - 1);
+    std::vector<std::string> expected;
+    for (const std::string& o : c.opening) {
+      expected.push_back(std::to_string(tw::day_number(1990, 5, 8)) + " 0 " + o +
+                         " Yes System Initial Deposit");
+    }
+    std::sort(opening.begin(), opening.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opening, expected) << c.name;
+    // The check of 9 May keeps its balance, with every digit and its sign.
+    EXPECT_EQ(balance_in(rig.last_shot(), static_cast<int>(c.opening.size()) + 1), c.last_balance)
+        << c.name;
   }
 }
 

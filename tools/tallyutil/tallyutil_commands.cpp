@@ -414,6 +414,15 @@ int run_tallyutil(const std::vector<std::string>& args, std::ostream& out, std::
     out << help_text();
     return 0;
   }
+  // "tallyutil help export" and "tallyutil --help export" ask what "export --help" asks.
+  if (args.size() == 2 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+    if (const CommandUsage* usage = find_command_usage(args[1])) {
+      out << command_help_text(*usage);
+      return 0;
+    }
+    err << "tallyutil: unknown command \"" << shown(args[1]) << "\"\n" << usage_text();
+    return kExitUsage;
+  }
   if (args.size() == 1 && args[0] == "--version") {
     out << version_text();
     return 0;

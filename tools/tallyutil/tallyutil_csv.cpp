@@ -95,7 +95,8 @@ std::string amount_text(const std::uint8_t* p) {
   return ((p[0] & 0x80) && !zero ? "-" : "") + whole + "." + fraction;
 }
 
-// "-12.3", "0.05", "99999.99" into a DECIMAL(5,2) image. Returns "" or a reason.
+// "12.3", "+0.05", "99999.99" into a DECIMAL(5,2) image. Returns "" or a reason (a
+// negative amount is one).
 std::string put_amount(std::string_view text, std::uint8_t* out, std::string_view column) {
   std::memset(out, 0, kAmountSize);
   if (text.empty()) return "";  // no amount: 0.00
@@ -136,7 +137,12 @@ std::string put_amount(std::string_view text, std::uint8_t* out, std::string_vie
     set_nibble(out, 1 + k, digits[k] - '0');
     any = any || digits[k] != '0';
   }
-  if (negative && any) out[0] |= 0x80;
+  // The forms keep no sign: a negative amount would move the balance the wrong way,
+  // and saving the entry in its form would flip it.
+  if (negative && any) {
+    return std::string(column) + " \"" + std::string(text) +
+           "\" is negative (money out is a check, a withdrawal or a service charge)";
+  }
   return "";
 }
 
@@ -315,7 +321,9 @@ std::string register_record_from_csv(const std::vector<std::string>& f, std::uin
   int y = 0, m = 0, d = 0;
   const std::string& date = f[0];
   if (date.empty()) {
-    le::put32(r + reg_field::kDate, 0);  // no date, as export writes it
+    // Export writes an entry without a date so; the program makes none (its forms
+    // refuse an empty date), so neither does import.
+    return "no date (every entry needs one)";
   } else if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
              std::sscanf(date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || !valid_date(y, m, d)) {
     return "bad date \"" + date + "\" (YYYY-MM-DD from 1801-01-01 to 2099-12-31)";

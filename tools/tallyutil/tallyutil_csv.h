@@ -58,9 +58,9 @@ std::string csv_field(std::string_view text);
 std::string register_csv_row(const std::uint8_t* record);
 
 // Fills a register record (107 bytes) from a row's fields. Returns "" on success, else
-// the reason the row is refused (wrong column count, bad date, bad number, amount out
-// of range, bad type, text too long or not in the PC character set); the record is
-// then unspecified.
+// the reason the row is refused (wrong column count, bad or missing date, bad number,
+// amount negative or out of range, bad type, text too long or not in the PC character
+// set); the record is then unspecified.
 std::string register_record_from_csv(const std::vector<std::string>& fields, std::uint8_t* record);
 
 // True when the fields are the header line.

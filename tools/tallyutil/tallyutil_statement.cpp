@@ -118,7 +118,7 @@ std::string amount_column(std::int64_t cents) {
 
 std::string check_column(std::int32_t n) {
   char buf[16];
-  if (n == 0) return std::string(6, ' ');
+  if (n <= 0) return std::string(6, ' ');  // none, or one beyond the register's
   std::snprintf(buf, sizeof buf, "%6d", n);
   return buf;
 }

@@ -45,7 +45,8 @@ const std::vector<CommandUsage>& command_usages() {
        "  Writes nothing without --apply.\n"
        "  --apply                 marks the matched entries \"Yes\"\n"
        "  --add-unmatched         also adds the statement-only transactions (with --apply)\n"
-       "  --balance AMOUNT        the ending balance, where the statement gives none\n"
+       "  --balance AMOUNT        the ending balance, where the statement gives none or\n"
+       "                          in place of its own\n"
        "  --account ID            the account to read where the file holds several: its\n"
        "                          account id (QIF: its name) or its position in the list\n"
        "  --date-order ORDER      how a QIF file's dates read: mdy, dmy or ymd\n"
@@ -96,7 +97,7 @@ std::string usage_text() {
     out += indented(c.synopsis, first);
     first = false;
   }
-  out += "       tallyutil COMMAND --help | --help | --version\n";
+  out += "       tallyutil COMMAND --help | --help [COMMAND] | --version\n";
   out += "FILE is a register (.REG), TALLYWK.DAT, CHK_FORM.DAT, CHK_NAME.DAT or REMEMBER.DAT.\n";
   return out;
 }
