@@ -156,6 +156,63 @@ void clearing_killed_everywhere(const char* from, const char* to) {
   EXPECT_NE(after.records, before);
 }
 
+// Whether the screen at any key read showed text.
+bool some_shot_has(const AppRig& rig, const std::string& text) {
+  for (std::size_t i = 0; i < rig.shot_count(); ++i) {
+    for (int row = 1; row <= 25; ++row) {
+      if (rig.shot(i).text(row, 1, 80).find(text) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// Opens the register a killed clearing left in dir on the register screen of a fresh
+// program (the files copied into its drive C:); returns whether the screen showed the
+// recovery's notice, and the same for a second open after it.
+struct Shown {
+  bool first = false;
+  bool second = false;
+};
+Shown open_on_screen(const std::string& dir) {
+  Shown out;
+  AppRig rig;
+  for (const auto& f : fs::directory_iterator(dir))
+    fs::copy_file(f.path(), rig.path(f.path().filename().string()),
+                  fs::copy_options::overwrite_existing);
+  const std::string notice = "C:\\HOME.REG: an interrupted change was completed";
+  rig.keys({kKeyEsc, kKeyEsc});  // the notice's key, if it shows, and the screen's
+  rig.run("CHECKBOOK", [](Tallywick& t) { t.CHK.FILE_NAME = std::string("HOME.REG"); });
+  out.first = some_shot_has(rig, notice);
+  AppRig again;
+  for (const auto& f : fs::directory_iterator(rig.path("")))
+    fs::copy_file(f.path(), again.path(f.path().filename().string()),
+                  fs::copy_options::overwrite_existing);
+  again.keys({kKeyEsc, kKeyEsc});
+  again.run("CHECKBOOK", [](Tallywick& t) { t.CHK.FILE_NAME = std::string("HOME.REG"); });
+  out.second = some_shot_has(again, notice);
+  return out;
+}
+
+// A clearing killed after its commit reached the log and before all of it reached the
+// files: the next open on the register screen completes it and says so, naming the
+// file, once.
+TEST(ClearingKillTest, TheProgramSaysOnceThatItCompletedTheClearing) {
+  bool seen = false;
+  for (int k = 1; !seen; ++k) {
+    SCOPED_TRACE("killed at change " + std::to_string(k));
+    Child c = clear_in_child("010590", "011590", k);
+    if (!c.killed) {
+      fs::remove_all(c.dir);
+      break;
+    }
+    const Shown shown = open_on_screen(c.dir);
+    fs::remove_all(c.dir);
+    EXPECT_FALSE(shown.second);
+    seen = shown.first;
+  }
+  EXPECT_TRUE(seen) << "no kill point left a change to complete on the screen";
+}
+
 TEST(ClearingKillTest, AtTheHeadWithItsOpeningEntry) {
   clearing_killed_everywhere("010190", "011090");
 }
