@@ -169,6 +169,14 @@ bool some_shot_has(const AppRig& rig, const std::string& text) {
 // Opens the register a killed clearing left in dir on the register screen of a fresh
 // program (the files copied into its drive C:); returns whether the screen showed the
 // recovery's notice, and the same for a second open after it.
+// Copies the files and folders of dir (the register's, the program's, its backups) to
+// the rig's drive C:.
+void copy_files(const std::string& dir, const AppRig& rig) {
+  for (const auto& f : fs::directory_iterator(dir))
+    fs::copy(f.path(), rig.path(f.path().filename().string()),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
 struct Shown {
   bool first = false;
   bool second = false;
@@ -176,17 +184,13 @@ struct Shown {
 Shown open_on_screen(const std::string& dir) {
   Shown out;
   AppRig rig;
-  for (const auto& f : fs::directory_iterator(dir))
-    fs::copy_file(f.path(), rig.path(f.path().filename().string()),
-                  fs::copy_options::overwrite_existing);
+  copy_files(dir, rig);
   const std::string notice = "C:\\HOME.REG: an interrupted change was completed";
   rig.keys({kKeyEsc, kKeyEsc});  // the notice's key, if it shows, and the screen's
   rig.run("CHECKBOOK", [](Tallywick& t) { t.CHK.FILE_NAME = std::string("HOME.REG"); });
   out.first = some_shot_has(rig, notice);
   AppRig again;
-  for (const auto& f : fs::directory_iterator(rig.path("")))
-    fs::copy_file(f.path(), again.path(f.path().filename().string()),
-                  fs::copy_options::overwrite_existing);
+  copy_files(rig.path(""), again);
   again.keys({kKeyEsc, kKeyEsc});
   again.run("CHECKBOOK", [](Tallywick& t) { t.CHK.FILE_NAME = std::string("HOME.REG"); });
   out.second = some_shot_has(again, notice);
