@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,18 +51,14 @@ struct Child {
   std::string dir;
   bool killed = false;
 };
-Child clear_in_child(const char* from, const char* to, int kill_at) {
+Child run_in_child(const std::function<void(AppRig&)>& type_keys, int kill_at) {
   int pipe_fds[2];
   EXPECT_EQ(::pipe(pipe_fds), 0);
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipe_fds[0]);
     AppRig rig;
-    rig.keys({alt_key('X')});
-    rig.type(from);
-    rig.keys({kKeyEnter});
-    rig.type(to);
-    rig.keys({kKeyEnter, kKeyEnter, kKeyEsc});
+    type_keys(rig);
     rig.run("CHECKBOOK", [&](Tallywick& t) {
       make_register(t, "HOME.REG");
       for (const Entry& e : register_entries()) add_entry(t, e);
@@ -83,6 +80,33 @@ Child clear_in_child(const char* from, const char* to, int kill_at) {
   ::waitpid(child, &status, 0);
   c.killed = WIFEXITED(status) && WEXITSTATUS(status) == FaultyDrives::kKilledStatus;
   return c;
+}
+
+// Alt+X over the range of dates, with Clear Register chosen.
+Child clear_in_child(const char* from, const char* to, int kill_at) {
+  return run_in_child(
+      [&](AppRig& rig) {
+        rig.keys({alt_key('X')});
+        rig.type(from);
+        rig.keys({kKeyEnter});
+        rig.type(to);
+        rig.keys({kKeyEnter, kKeyEnter, kKeyEsc});
+      },
+      kill_at);
+}
+
+// Alt+G over the range of check numbers, with Unmark Register chosen (the entries are
+// all reconciled).
+Child unmark_in_child(const char* from, const char* to, int kill_at) {
+  return run_in_child(
+      [&](AppRig& rig) {
+        rig.keys({alt_key('G')});
+        rig.type(from);
+        rig.keys({kKeyEnter});
+        rig.type(to);
+        rig.keys({kKeyEnter, kKeyDown, kKeyEnter, kKeyEsc});
+      },
+      kill_at);
 }
 
 // The register's records, sorted, as the next open finds them, and every finding of
@@ -126,9 +150,9 @@ Found open_and_check(const std::string& dir) {
   return out;
 }
 
-void clearing_killed_everywhere(const char* from, const char* to) {
-  // Before: the register as made; after: the clearing run to its end.
-  Child whole = clear_in_child(from, to, 0);
+void killed_everywhere(const std::function<Child(int kill_at)>& run) {
+  // Before: the register as made; after: the operation run to its end.
+  Child whole = run(0);
   ASSERT_FALSE(whole.killed);
   const Found after = open_and_check(whole.dir);
   ASSERT_EQ(after.findings, "");
@@ -137,7 +161,7 @@ void clearing_killed_everywhere(const char* from, const char* to) {
   int undone = 0, completed = 0;
   for (int k = 1;; ++k) {
     SCOPED_TRACE("killed at change " + std::to_string(k));
-    Child c = clear_in_child(from, to, k);
+    Child c = run(k);
     const Found found = open_and_check(c.dir);
     fs::remove_all(c.dir);
     if (!c.killed) break;  // the clearing made fewer changing calls
@@ -217,12 +241,21 @@ TEST(ClearingKillTest, TheProgramSaysOnceThatItCompletedTheClearing) {
   EXPECT_TRUE(seen) << "no kill point left a change to complete on the screen";
 }
 
+void clearing_killed_everywhere(const char* from, const char* to) {
+  killed_everywhere([&](int k) { return clear_in_child(from, to, k); });
+}
+
 TEST(ClearingKillTest, AtTheHeadWithItsOpeningEntry) {
   clearing_killed_everywhere("010190", "011090");
 }
 
 TEST(ClearingKillTest, InTheMiddleWithItsCarriedEntry) {
   clearing_killed_everywhere("010590", "011590");
+}
+
+// Alt+G is one change too: every entry of the range unmarked, or none.
+TEST(ClearingKillTest, MarkingAGroupWithAltG) {
+  killed_everywhere([](int k) { return unmark_in_child("102", "106", k); });
 }
 
 }  // namespace
