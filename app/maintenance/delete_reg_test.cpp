@@ -368,6 +368,10 @@ TEST(DeleteRegTest, TheCarriedEntriesComeBeforeARemainingEntryOfTheirDate) {
   const ReadEntry& stays = run.after[3];
   EXPECT_EQ(stays.remark, "stays");
   EXPECT_DOUBLE_EQ(stays.balance, run.before[3].balance);  // -99,895.99 before and after
+  // A second round that clears the head up to those carried entries: the opening
+  // balance is the balance before the deposit that stays, whatever slots they took.
+  expect_balances_kept(entries,
+                       {"the run, then the head", {{"010290", "013190"}, {"010190", "010190"}}, 1});
 }
 
 TEST(DeleteRegTest, AFailedDeleteStopsTheClearingWithItsMessage) {
