@@ -5,17 +5,22 @@
 #include "app/register/checkbook.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/app_test_rig.h"
+#include "app/ledger/change_journal.h"
+#include "app/ledger/change_summary.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/screen/picture/picture_catalogue.h"
+#include "runtime/storage/file_name.h"
 
 namespace tw::app::testing {
 namespace {
@@ -679,6 +684,85 @@ TEST(CheckbookTest, ClearingTheOldestEntriesCarriesTheirBalanceForward) {
       EXPECT_EQ(date_in(s, 1), may(1));
     }
   }
+}
+
+// Alt+X is backed up first and is in the history; Ctrl+Z and Enter give the cleared
+// entries back, as one more change of the history.
+TEST(CheckbookTest, AClearingIsBackedUpListedAndUndoneWithCtrlZ) {
+  AppRig rig;
+  rig.stand_in("DELETE_REG", [](Tallywick& t) {
+    for (std::uint32_t n : {1u, 2u}) {
+      t.reg_file.get(n);
+      t.reg_file.delete_();
+    }
+    t.g.REQUEST = 1;
+  });
+  rig.keys({alt_key('X'), ctrl_key('Z'), kKeyEnter, kKeyEsc});
+  std::vector<std::string> before, after, summaries;
+  std::size_t backups = 0;
+  rig.run(
+      "CHECKBOOK",
+      [&](Tallywick& t) {
+        fill(t, 5);
+        before = register_entries(t);
+      },
+      [&](Tallywick& t) {
+        after = register_entries(t);
+        std::string full, host;
+        ASSERT_TRUE(
+            make_full_file_name(t.rt.drives(), t.reg_file.declaration().name.current(), &full));
+        JournalContents journal;
+        ASSERT_EQ(read_journal(t.rt.drives(), journal_path_for(full), &journal), 0);
+        for (const JournalEntry& e : journal.entries) summaries.push_back(change_summary(e));
+        ASSERT_EQ(t.rt.drives().host_path(full, &host), 0);
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(
+                 std::filesystem::path(host).parent_path() / "backup", ec)) {
+          backups += f.is_regular_file();
+        }
+      });
+  EXPECT_EQ(after, before);
+  ASSERT_GE(summaries.size(), 2u);
+  EXPECT_EQ(summaries[summaries.size() - 2], "cleared 2 entries 05/01/90-05/02/90");
+  EXPECT_EQ(summaries.back(), "undid change " + std::to_string(summaries.size() - 1));
+  EXPECT_EQ(backups, 2u);  // before the clearing and before its undo
+}
+
+// A backup that cannot be written (its folder would lie under a file) is said before the
+// first change; Esc leaves the register as it is, Enter changes it, and the run does
+// not ask again.
+TEST(CheckbookTest, AChangeWithoutItsBackupWaitsForTheUsersWord) {
+  std::string file = (std::filesystem::temp_directory_path() / "twnobackupXXXXXX").string();
+  ::close(::mkstemp(file.data()));
+  ::setenv("TALLYWICK_BACKUP_DIR", (file + "/backup").c_str(), 1);
+  struct Case {
+    std::vector<std::uint16_t> keys;
+    std::vector<std::string> marks;
+  };
+  const Case cases[] = {
+      {{alt_key('M'), kKeyEsc, kKeyEsc}, {"No", "No"}},
+      {{alt_key('M'), kKeyEnter, kKeyDown, alt_key('M'), kKeyEsc}, {"Yes", "Yes"}},
+  };
+  for (const Case& c : cases) {
+    AppRig rig;
+    for (std::uint16_t k : c.keys) rig.keys({k});
+    std::vector<std::string> entries;
+    rig.run(
+        "CHECKBOOK", [](Tallywick& t) { fill(t, 2); },
+        [&](Tallywick& t) { entries = register_entries(t); });
+    EXPECT_NE(rows(rig.shot(1)).find("No backup of the register could be written:"),
+              std::string::npos);
+    EXPECT_NE(rows(rig.shot(1)).find("Enter to change it anyway, Esc to leave it"),
+              std::string::npos);
+    EXPECT_EQ(rows(rig.last_shot()).find("No backup"), std::string::npos);
+    ASSERT_EQ(entries.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(entries[i].substr(entries[i].rfind(' ', entries[i].size() - 2) + 1),
+                c.marks[i] + " ");
+    }
+  }
+  ::unsetenv("TALLYWICK_BACKUP_DIR");
+  std::filesystem::remove(file);
 }
 
 TEST(CheckbookTest, TheOpeningBalanceKeepsItsSignAndEveryDigit) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "app/shell/file_declarations.h"
 #include "tools/tallyutil/tallyutil_commands.h"
 #include "tools/tallyutil/tallyutil_csv.h"
+#include "tools/tallyutil/tallyutil_test_run.h"
 
 namespace tw::tallyutil {
 namespace {
@@ -22,7 +24,8 @@ using Bytes = std::vector<std::uint8_t>;
 class Scratch {
  public:
   Scratch() {
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path base =
+        ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string pattern = (base / "twutilXXXXXX").string();
     root_ = mkdtemp(pattern.data());
   }
@@ -43,21 +46,6 @@ class Scratch {
  private:
   fs::path root_;
 };
-
-struct Result {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-Result run(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  Result r;
-  r.status = run_tallyutil(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
 
 TEST(TallyutilTest, ImportOfAnEmptyCsvMakesANewRegister) {
   Scratch dir;
