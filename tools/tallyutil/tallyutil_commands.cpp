@@ -5,6 +5,8 @@
 #include <set>
 
 #include "app/shell/file_declarations.h"
+#include "app/shell/records.h"
+#include "app/shell/statements.h"
 #include "runtime/core/day_number.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/core/error_table.h"
@@ -17,6 +19,7 @@
 #include "runtime/storage/transaction_log.h"
 #include "tools/tallyutil/tallyutil_csv.h"
 #include "tools/tallyutil/tallyutil_field_check.h"
+#include "tools/tallyutil/tallyutil_history.h"
 #include "tools/tallyutil/tallyutil_journal.h"
 #include "tools/tallyutil/tallyutil_key_duplicates.h"
 #include "tools/tallyutil/tallyutil_options.h"
@@ -292,6 +295,7 @@ int pack_command(const std::string& file, std::ostream& out, std::ostream& err) 
   int status = kExitUsage;
   std::unique_ptr<Session> s = open_session(file, err, Access::kReadWrite, &status);
   if (!s) return status;
+  if (!s->back_up_first(err)) return kExitProblem;
   std::string stop;
   if (!s->run([&] { s->file().pack(); }, &stop)) {
     report_stop(*s, stop, err);
@@ -299,7 +303,11 @@ int pack_command(const std::string& file, std::ostream& out, std::ostream& err) 
   }
   const DataFileHeader& h = s->file().data_file().header();
   const std::uint32_t records = h.slot_count;
-  s->run([&] { s->file().close(); }, &stop);
+  // A write that fails only at the close stops the program there: the pack has failed.
+  if (!s->run([&] { s->file().close(); }, &stop)) {
+    report_stop(*s, stop, err);
+    return kExitProblem;
+  }
   if (report_shared_values(*s, err)) {
     err << s->full_path() << ": packed, " << counted(records, "record", "records")
         << ", but a unique key cannot be built\n";
@@ -325,12 +333,11 @@ int export_command(const std::string& file, std::ostream& out, std::ostream& err
         code = f.open_file(true, OpenMode::kRead).code();
         if (code != 0) return;
         out << kRegisterCsvHeader << "\r\n";
-        f.set(kRegDateKey);
-        while (!f.eof()) {
-          f.next();
-          if (s->runtime().error_code() != 0) break;
-          out << register_csv_row(f.record()) << "\r\n";
-        }
+        const app::RegRecord& record = app::bind_record<app::RegRecord>(f);
+        code = app::for_each_record(s->runtime(), f, kRegDateKey, [&] {
+          out << register_csv_row(record) << "\r\n";
+          return true;
+        });
       },
       &stop);
   if (!ran) {
@@ -352,6 +359,7 @@ struct Command {
   std::vector<OptionSpec> options;
   std::size_t operands;
   int (*run)(const ParsedOptions& options, std::ostream& out, std::ostream& err);
+  bool optional_operand = false;  // one more operand may follow (undo's N, restore's NAME)
 };
 
 const std::vector<Command>& commands() {
@@ -369,7 +377,7 @@ const std::vector<Command>& commands() {
          return verify_command(o.operands[0], out, err);
        }},
       {"pack",
-       {{"wait", true}},
+       {{"wait", true}, {"no-backup", false}},
        1,
        [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
          return pack_command(o.operands[0], out, err);
@@ -379,13 +387,13 @@ const std::vector<Command>& commands() {
        1,
        export_format_command},
       {"import",
-       {{"wait", true}},
+       {{"wait", true}, {"no-backup", false}},
        2,
        [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
          return import_command(o.operands[0], o.operands[1], out, err);
        }},
       {"salvage",
-       {{"wait", true}},
+       {{"wait", true}, {"no-backup", false}},
        1,
        [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
          return salvage_command(o.operands[0], out, err);
@@ -394,6 +402,7 @@ const std::vector<Command>& commands() {
        {{"apply", false},
         {"add-unmatched", false},
         {"wait", true},
+        {"no-backup", false},
         {"balance", true},
         {"account", true},
         {"date-order", true}},
@@ -403,6 +412,10 @@ const std::vector<Command>& commands() {
        {{"html", true}, {"from", true}, {"to", true}, {"title", true}, {"entries", true}},
        1,
        report_command},
+      {"history", {{"last", true}}, 1, history_command},
+      {"undo", {{"wait", true}, {"no-backup", false}}, 1, undo_command, true},
+      {"backups", {}, 1, backups_command},
+      {"restore", {{"wait", true}, {"no-backup", false}}, 1, restore_command, true},
   };
   return kCommands;
 }
@@ -461,12 +474,15 @@ int run_tallyutil(const std::vector<std::string>& args, std::ostream& out, std::
     }
     session_settings().wait_seconds = std::stoi(v);
   }
-  if (options.operands.size() != command->operands) {
+  session_settings().no_backup = options.has("no-backup");
+  const std::size_t most = command->operands + (command->optional_operand ? 1 : 0);
+  if (options.operands.size() < command->operands || options.operands.size() > most) {
     err << "tallyutil " << command->name << ": "
         << (options.operands.size() < command->operands ? "too few" : "too many") << " operands\n"
         << command_synopsis_text(usage);
     return kExitUsage;
   }
+  session_settings().command = std::string(command->name);
   return command->run(options, out, err);
 }
 

@@ -4,26 +4,30 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell/file_declarations.h"
 #include "platform/cp437.h"
 #include "runtime/core/day_number.h"
-#include "runtime/storage/data_file_bytes.h"
 
 namespace tw::tallyutil {
 
 namespace {
 
-constexpr int kAmountDigits = 5;  // DECIMAL(5,2)
-constexpr int kAmountPlaces = 2;
-constexpr std::size_t kAmountSize = 4;
+// The register's two amounts, REG:CHECK_AMT and REG:DEPOSIT_AMT: DECIMAL(5,2), written
+// and read digit by digit so that an amount goes to and from its text exactly.
+using Amount = decltype(app::RegRecord::CHECK_AMT);
+constexpr int kAmountDigits = Amount::kDigits;
+constexpr int kAmountPlaces = Amount::kPlaces;
+constexpr std::size_t kAmountSize = Amount::kSize;
 
-std::string trimmed_text(const std::uint8_t* p, std::size_t n) {
-  return cp437_field_to_utf8(std::string_view(reinterpret_cast<const char*>(p), n));
+template <int N>
+std::string trimmed_text(const String<N>& field) {
+  return cp437_field_to_utf8(field.view());
 }
 
-// UTF-8 text into a blank-padded PC-character field of n bytes. Returns "" or a reason.
-std::string put_text(std::string_view text, std::uint8_t* out, std::size_t n,
-                     std::string_view column) {
+// UTF-8 text into a blank-padded PC-character field. Returns "" or a reason.
+template <int N>
+std::string put_text(std::string_view text, String<N>& field, std::string_view column) {
+  constexpr std::size_t n = N;
+  std::uint8_t* out = field.data();
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -82,7 +86,8 @@ void set_nibble(std::uint8_t* p, int i, int v) {
   }
 }
 
-std::string amount_text(const std::uint8_t* p) {
+std::string amount_text(const Amount& amount) {
+  const std::uint8_t* p = amount.data();
   std::string digits;
   for (int i = 1; i <= kAmountDigits + kAmountPlaces; ++i) {
     digits += static_cast<char>('0' + std::min(nibble(p, i), 9));
@@ -95,8 +100,10 @@ std::string amount_text(const std::uint8_t* p) {
   return ((p[0] & 0x80) && !zero ? "-" : "") + whole + "." + fraction;
 }
 
-// "-12.3", "0.05", "99999.99" into a DECIMAL(5,2) image. Returns "" or a reason.
-std::string put_amount(std::string_view text, std::uint8_t* out, std::string_view column) {
+// "12.3", "+0.05", "99999.99" into a DECIMAL(5,2) image. Returns "" or a reason (a
+// negative amount is one).
+std::string put_amount(std::string_view text, Amount& amount, std::string_view column) {
+  std::uint8_t* out = amount.data();
   std::memset(out, 0, kAmountSize);
   if (text.empty()) return "";  // no amount: 0.00
   bool negative = false;
@@ -136,7 +143,12 @@ std::string put_amount(std::string_view text, std::uint8_t* out, std::string_vie
     set_nibble(out, 1 + k, digits[k] - '0');
     any = any || digits[k] != '0';
   }
-  if (negative && any) out[0] |= 0x80;
+  // The forms keep no sign: a negative amount would move the balance the wrong way,
+  // and saving the entry in its form would flip it.
+  if (negative && any) {
+    return std::string(column) + " \"" + std::string(text) +
+           "\" is negative (money out is a check, a withdrawal or a service charge)";
+  }
   return "";
 }
 
@@ -278,25 +290,24 @@ std::string csv_field(std::string_view text) {
   return out;
 }
 
-std::string register_csv_row(const std::uint8_t* r) {
+std::string register_csv_row(const app::RegRecord& r) {
   std::string row;
-  const std::int32_t day = static_cast<std::int32_t>(le::get32(r + reg_field::kDate));
-  const CivilDate d = civil_date(day);
+  const CivilDate d = civil_date(r.DATE.get());
   if (d.year != 0) row += std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day);
   row += ",";
-  row += std::to_string(static_cast<std::int16_t>(le::get16(r + reg_field::kCheckNumber)));
+  row += std::to_string(r.CHECK_NUMBER.get());
   row += ",";
-  row += std::to_string(r[reg_field::kActionType]);
+  row += std::to_string(r.ACTION_TYPE.get());
   row += ",";
-  row += csv_field(trimmed_text(r + reg_field::kPayee, 46));
+  row += csv_field(trimmed_text(r.PAYEE));
   row += ",";
-  row += amount_text(r + reg_field::kCheckAmt);
+  row += amount_text(r.CHECK_AMT);
   row += ",";
-  row += amount_text(r + reg_field::kDepositAmt);
+  row += amount_text(r.DEPOSIT_AMT);
   row += ",";
-  row += csv_field(trimmed_text(r + reg_field::kReconcile, 3));
+  row += csv_field(trimmed_text(r.RECONCILE));
   row += ",";
-  row += csv_field(trimmed_text(r + reg_field::kRemark, 25));
+  row += csv_field(trimmed_text(r.REMARK));
   return row;
 }
 
@@ -306,16 +317,18 @@ bool is_register_csv_header(const std::vector<std::string>& fields) {
   return joined == kRegisterCsvHeader;
 }
 
-std::string register_record_from_csv(const std::vector<std::string>& f, std::uint8_t* r) {
+std::string register_record_from_csv(const std::vector<std::string>& f, app::RegRecord* r) {
   if (f.size() != kRegisterCsvColumns) {
     return std::to_string(f.size()) + " columns instead of " + std::to_string(kRegisterCsvColumns);
   }
-  std::memset(r, ' ', kRegRecordLength);
+  *r = app::RegRecord{};  // texts blank, numbers 0: TAX and ACCOUNT stay blank
   // Date.
   int y = 0, m = 0, d = 0;
   const std::string& date = f[0];
   if (date.empty()) {
-    le::put32(r + reg_field::kDate, 0);  // no date, as export writes it
+    // Export writes an entry without a date so; the program makes none (its forms
+    // refuse an empty date), so neither does import.
+    return "no date (every entry needs one)";
   } else if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
              std::sscanf(date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || !valid_date(y, m, d)) {
     return "bad date \"" + date + "\" (YYYY-MM-DD from 1801-01-01 to 2099-12-31)";
@@ -323,30 +336,25 @@ std::string register_record_from_csv(const std::vector<std::string>& f, std::uin
     for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
       if (date[i] < '0' || date[i] > '9') return "bad date \"" + date + "\"";
     }
-    le::put32(r + reg_field::kDate, static_cast<std::uint32_t>(day_number(y, m, d)));
+    r->DATE = day_number(y, m, d);
   }
   long check = 0;
   if (!parse_int(f[1], -32768, 32767, &check)) {
     return "bad check number \"" + f[1] + "\" (an integer up to 32767)";
   }
-  le::put16(r + reg_field::kCheckNumber,
-            static_cast<std::uint16_t>(static_cast<std::int16_t>(check)));
+  r->CHECK_NUMBER = static_cast<std::int32_t>(check);
   long type = 0;
   if (!parse_int(f[2], 1, 4, &type)) {
     return "bad type \"" + f[2] + "\" (1 check, 2 deposit, 3 withdrawal, 4 service charge)";
   }
-  r[reg_field::kActionType] = static_cast<std::uint8_t>(type);
+  r->ACTION_TYPE = static_cast<std::int32_t>(type);
   // As verify has it: the program's check form takes only numbers above 0.
-  if (type == 1 && check <= 0) return "a check (type 1) needs a check number above 0";
-  if (std::string e = put_text(f[3], r + reg_field::kPayee, 46, "payee"); !e.empty()) return e;
-  if (std::string e = put_amount(f[4], r + reg_field::kCheckAmt, "check_amt"); !e.empty()) return e;
-  if (std::string e = put_amount(f[5], r + reg_field::kDepositAmt, "deposit_amt"); !e.empty()) {
-    return e;
-  }
-  if (std::string e = put_text(f[6], r + reg_field::kReconcile, 3, "reconcile"); !e.empty()) {
-    return e;
-  }
-  if (std::string e = put_text(f[7], r + reg_field::kRemark, 25, "remark"); !e.empty()) return e;
+  if (type == app::kCheck && check <= 0) return "a check (type 1) needs a check number above 0";
+  if (std::string e = put_text(f[3], r->PAYEE, "payee"); !e.empty()) return e;
+  if (std::string e = put_amount(f[4], r->CHECK_AMT, "check_amt"); !e.empty()) return e;
+  if (std::string e = put_amount(f[5], r->DEPOSIT_AMT, "deposit_amt"); !e.empty()) return e;
+  if (std::string e = put_text(f[6], r->RECONCILE, "reconcile"); !e.empty()) return e;
+  if (std::string e = put_text(f[7], r->REMARK, "remark"); !e.empty()) return e;
   return "";
 }
 
