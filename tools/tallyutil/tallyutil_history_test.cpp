@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "app/ledger/change_journal.h"
@@ -405,6 +406,44 @@ TEST_F(HistoryTest, TheFourCommandsRefuseARegisterInUse) {
   }
   s.reset();
   EXPECT_EQ(exported(), before);
+}
+
+// A journal that is not whole, sound changes is said to be damaged by verify, history
+// and undo; undo changes nothing, and nothing stops at the garbage.
+TEST_F(HistoryTest, ADamagedJournalIsReportedAndNothingIsUndone) {
+  std::string sound;
+  {
+    std::ifstream in(path("HOME.JNL"), std::ios::binary);
+    sound.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(sound.size(), 30u);
+  const std::string before = exported();
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"garbage header", std::string(40, '\x5A'), "its header is damaged"},
+      {"bytes after the last change", sound + "xyz", "3 bytes after change 1"},
+      {"a change cut short", sound.substr(0, 30), "14 bytes after its header"},
+      {"a change's CRC", sound.substr(0, sound.size() - 1) + "\x01", "after its header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("HOME.JNL", c.bytes);
+    Result v = run({"verify", reg()});
+    EXPECT_NE(v.status, 0);
+    EXPECT_NE(v.out.find("the change journal is damaged"), std::string::npos) << v.out;
+    EXPECT_NE(v.out.find(c.said), std::string::npos) << v.out;
+    Result h = run({"history", reg()});
+    EXPECT_NE(h.status, 0);
+    EXPECT_NE(h.err.find("the change journal is damaged"), std::string::npos) << h.err;
+    Result u = run({"undo", reg()});
+    EXPECT_NE(u.status, 0);
+    EXPECT_NE(u.err.find("nothing was undone"), std::string::npos) << u.err;
+    EXPECT_EQ(exported(), before);
+  }
 }
 
 }  // namespace
