@@ -446,5 +446,22 @@ TEST_F(HistoryTest, ADamagedJournalIsReportedAndNothingIsUndone) {
   }
 }
 
+// A change the journal cannot take is made, and the user is told once that the
+// history lacks it.
+TEST_F(HistoryTest, AChangeTheJournalCannotTakeIsMadeAndSaid) {
+  write("HOME.JNL", std::string(40, '\x5A'));
+  write("more.csv",
+        "date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark\n"
+        "2026-03-01,0,2,Refund,0.00,5.00,No,\n");
+  Result r = run({"import", reg(), path("more.csv")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(exported().find("Refund"), std::string::npos);
+  const std::string said = "the history could not record it";
+  const std::size_t at = r.err.find(said);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("undo cannot take it back"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace tw::tallyutil
