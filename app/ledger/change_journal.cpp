@@ -205,6 +205,17 @@ int read_journal(Drives& drives, std::string_view path, JournalContents* content
   return 0;
 }
 
+std::string journal_damage(const JournalContents& contents) {
+  if (!contents.damaged()) return {};
+  if (contents.sound_end == 0) return "not a change journal (its header is damaged)";
+  const std::uint32_t bytes = contents.file_size - contents.sound_end;
+  std::string where = contents.entries.empty()
+                          ? "after its header"
+                          : "after change " + std::to_string(contents.last_number());
+  return std::to_string(bytes) + (bytes == 1 ? " byte " : " bytes ") + where +
+         " are not a whole change";
+}
+
 JournalWriter::~JournalWriter() {
   (void)sync();
   close();

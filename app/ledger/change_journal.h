@@ -39,7 +39,13 @@ struct JournalContents {
   std::uint32_t sound_end = 0;  // byte after the last sound entry (or the header)
   std::uint32_t file_size = 0;
   std::uint32_t last_number() const { return entries.empty() ? 0 : entries.back().number; }
+  // A file that is not whole sound entries after a sound header: its header is not a
+  // journal's, or bytes after the last sound entry are not one.
+  bool damaged() const { return exists && sound_end != file_size; }
 };
+
+// What is wrong with a damaged journal, in the user's terms ("" when it is sound).
+std::string journal_damage(const JournalContents& contents);
 
 // Reads the journal at the DOS path. Returns 0 (a missing file is an empty journal;
 // a damaged header or tail ends what is read), else the DOS error of the read.

@@ -462,6 +462,7 @@ void Checkbook::on_key(std::uint16_t key) {
     c_.history->journal.set_default_command(key_name(key));
     (this->*k.action)();
     c_.history->journal.set_default_command("");
+    tell_journal_failure(*c_.history);
     return;
   }
 }
@@ -634,6 +635,12 @@ void Checkbook::find(FindRequest request) {
 void Checkbook::undo_last_change() {
   RegisterHistoryLocals& h = *c_.history;
   const JournalContents journal = current_journal(h);
+  if (journal.damaged()) {
+    // Its newest sound change may not be the register's newest change.
+    show_undo_window(h, "The history of this register is damaged:", journal_damage(journal),
+                     "Press Esc");
+    return;
+  }
   if (journal.entries.empty()) {
     show_undo_window(h, "The register has no change to undo.", "", "Press Esc");
     return;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -763,6 +764,33 @@ TEST(CheckbookTest, AChangeWithoutItsBackupWaitsForTheUsersWord) {
   }
   ::unsetenv("TALLYWICK_BACKUP_DIR");
   std::filesystem::remove(file);
+}
+
+// A change the journal cannot take (HOME.JNL is not a journal) is made, and said once
+// a run; Ctrl+Z on the damaged history says so and undoes nothing.
+TEST(CheckbookTest, AChangeTheJournalCannotTakeIsMadeAndSaidOnce) {
+  AppRig rig;
+  rig.keys({alt_key('M'), kKeyEsc, kKeyDown, alt_key('M'), ctrl_key('Z'), kKeyEsc, kKeyEsc});
+  std::vector<std::string> entries;
+  rig.run(
+      "CHECKBOOK",
+      [](Tallywick& t) {
+        fill(t, 2);
+        std::string full, host;
+        ASSERT_TRUE(
+            make_full_file_name(t.rt.drives(), t.reg_file.declaration().name.current(), &full));
+        ASSERT_EQ(t.rt.drives().host_path(journal_path_for(full), &host), 0);
+        std::ofstream(host, std::ios::binary) << std::string(40, 'Z');
+      },
+      [&](Tallywick& t) { entries = register_entries(t); });
+  const std::string said = "The change is made, but not in the history:";
+  EXPECT_NE(rows(rig.shot(1)).find(said), std::string::npos) << rows(rig.shot(1));
+  EXPECT_NE(rows(rig.shot(1)).find("Undo cannot take it back."), std::string::npos);
+  EXPECT_EQ(rows(rig.shot(4)).find(said), std::string::npos) << rows(rig.shot(4));
+  EXPECT_NE(rows(rig.shot(5)).find("The history of this register is damaged:"), std::string::npos)
+      << rows(rig.shot(5));
+  ASSERT_EQ(entries.size(), 2u);
+  for (const std::string& e : entries) EXPECT_EQ(e.substr(e.rfind(' ', e.size() - 2) + 1), "Yes ");
 }
 
 TEST(CheckbookTest, TheOpeningBalanceKeepsItsSignAndEveryDigit) {

@@ -96,6 +96,18 @@ bool back_up_before_change(RegisterHistoryLocals& h, bool many_entries) {
   return true;
 }
 
+void tell_journal_failure(RegisterHistoryLocals& h) {
+  const int e = h.journal.error();
+  if (e == 0 || h.journal_failure_told) return;
+  h.journal_failure_told = true;
+  const std::string path = current_register_path(h.t);
+  std::string why = e == 39 ? "the disk is full" : "DOS error " + std::to_string(e);
+  if (e == 5) why = "cannot be written";
+  const std::string where = path.empty() ? "The change journal" : journal_path_for(path);
+  (void)run_history_window(h, "The change is made, but not in the history:", where + ": " + why, "",
+                           "Undo cannot take it back. Press Esc");
+}
+
 JournalContents current_journal(RegisterHistoryLocals& h) {
   JournalContents contents;
   const std::string path = current_register_path(h.t);

@@ -23,8 +23,9 @@ struct RegisterHistoryLocals {
 
   Tallywick& t;
   JournalObserver journal;
-  std::set<std::string> backed_up;  // registers backed up in this run (host paths)
-  std::set<std::string> agreed;     // registers changed without a backup, as agreed
+  std::set<std::string> backed_up;    // registers backed up in this run (host paths)
+  std::set<std::string> agreed;       // registers changed without a backup, as agreed
+  bool journal_failure_told = false;  // a change the journal could not take was said
   // The Undo last change window.
   Window window;
   ElementId summary, detail, keys;
@@ -36,6 +37,10 @@ struct RegisterHistoryLocals {
 // be written is said once (per register and run) and the user chooses: true when the
 // change may go on.
 bool back_up_before_change(RegisterHistoryLocals& h, bool many_entries);
+
+// After a change: when the journal could not take a change, says once a run that the
+// change is made but is not in the history (undo cannot take it back).
+void tell_journal_failure(RegisterHistoryLocals& h);
 
 // Opens the Undo last change window with the change's summary and a detail line. With
 // no message it asks: "Enter to undo, Esc to keep", and returns true for Enter. With a

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <set>
 
+#include "app/ledger/change_journal.h"
 #include "app/shell/file_declarations.h"
 #include "app/shell/records.h"
 #include "app/shell/statements.h"
@@ -246,6 +247,33 @@ bool check_log(Session& s, std::ostream& out) {
   return sound;
 }
 
+// The change journal beside a register, when there is one (change_journal_format.h):
+// its header and whole, sound entries to its end. Bytes after the last sound entry are
+// an append a crash cut short only while the transaction log still holds that change.
+// Returns true when nothing is wrong.
+bool check_journal(Session& s, std::ostream& out) {
+  if (s.kind() != AppFile::kRegister) return true;
+  const std::string path = app::journal_path_for(s.full_path());
+  app::JournalContents journal;
+  if (int e = app::read_journal(s.drives(), path, &journal); e != 0) {
+    out << path << ": cannot be read (DOS error " << e << ")\n";
+    return false;
+  }
+  if (!journal.damaged()) return true;
+  if (journal.sound_end != 0) {
+    DosHandle log = -1;
+    if (s.drives().open(sibling_file_name(s.full_path(), kLogExtension), OpenMode::kRead, &log) ==
+        0) {
+      s.drives().close(log);
+      return true;
+    }
+  }
+  const char* invariant = journal.sound_end == 0 ? "J1" : "J2";
+  out << path << ": the change journal is damaged: " << app::journal_damage(journal)
+      << " (invariant " << invariant << ")\n";
+  return false;
+}
+
 int verify_command(const std::string& file, std::ostream& out, std::ostream& err) {
   int status = kExitUsage;
   std::unique_ptr<Session> s = open_session(file, err, Access::kReadOnly, &status);
@@ -286,6 +314,7 @@ int verify_command(const std::string& file, std::ostream& out, std::ostream& err
     summary += ", " + key.name + " " + counted(check.entries.size(), "entry", "entries");
   }
   if (!check_log(*s, out)) sound = false;
+  if (!check_journal(*s, out)) sound = false;
   if (!sound) return kExitProblem;
   out << s->full_path() << ": sound (" << summary << ")\n";
   return 0;

@@ -65,6 +65,16 @@ bool read_history(Session& s, app::JournalContents* journal, std::ostream& err) 
   return true;
 }
 
+// Says what is wrong with a damaged journal; true when it is sound. Its sound entries
+// can be listed, but an undo could take back older changes than the newest.
+bool journal_sound(Session& s, const app::JournalContents& journal, std::ostream& err) {
+  if (!journal.damaged()) return true;
+  err << "tallyutil: " << app::journal_path_for(s.full_path())
+      << ": the change journal is damaged: " << app::journal_damage(journal)
+      << " (tallyutil verify)\n";
+  return false;
+}
+
 std::string history_line(const app::JournalEntry& e) {
   char number[16];
   std::snprintf(number, sizeof number, "%5u", e.number);
@@ -164,9 +174,10 @@ int history_command(const ParsedOptions& o, std::ostream& out, std::ostream& err
   if (!s) return status;
   app::JournalContents journal;
   if (!read_history(*s, &journal, err)) return kExitProblem;
+  const bool sound = journal_sound(*s, journal, err);
   if (journal.entries.empty()) {
-    out << s->full_path() << ": no changes in the history\n";
-    return 0;
+    if (sound) out << s->full_path() << ": no changes in the history\n";
+    return sound ? 0 : kExitProblem;
   }
   std::size_t shown = 0;
   for (auto it = journal.entries.rbegin(); it != journal.entries.rend(); ++it) {
@@ -174,7 +185,7 @@ int history_command(const ParsedOptions& o, std::ostream& out, std::ostream& err
     out << history_line(*it) << "\n";
     ++shown;
   }
-  return 0;
+  return sound ? 0 : kExitProblem;
 }
 
 int undo_command(const ParsedOptions& o, std::ostream& out, std::ostream& err) {
@@ -188,6 +199,10 @@ int undo_command(const ParsedOptions& o, std::ostream& out, std::ostream& err) {
   if (!s) return status;
   app::JournalContents journal;
   if (!read_history(*s, &journal, err)) return kExitProblem;
+  if (!journal_sound(*s, journal, err)) {
+    err << "tallyutil undo: nothing was undone\n";
+    return kExitProblem;
+  }
   std::vector<const app::JournalEntry*> changes;
   std::string message;
   if (!app::changes_to_undo(journal.entries, count, &changes, &message)) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "app/ledger/change_journal.h"
@@ -405,6 +406,61 @@ TEST_F(HistoryTest, TheFourCommandsRefuseARegisterInUse) {
   }
   s.reset();
   EXPECT_EQ(exported(), before);
+}
+
+// A journal that is not whole, sound changes is said to be damaged by verify, history
+// and undo; undo changes nothing, and nothing stops at the garbage.
+TEST_F(HistoryTest, ADamagedJournalIsReportedAndNothingIsUndone) {
+  std::string sound;
+  {
+    std::ifstream in(path("HOME.JNL"), std::ios::binary);
+    sound.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(sound.size(), 30u);
+  const std::string before = exported();
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"garbage header", std::string(40, '\x5A'), "its header is damaged"},
+      {"bytes after the last change", sound + "xyz", "3 bytes after change 1"},
+      {"a change cut short", sound.substr(0, 30), "14 bytes after its header"},
+      {"a change's CRC", sound.substr(0, sound.size() - 1) + "\x01", "after its header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("HOME.JNL", c.bytes);
+    Result v = run({"verify", reg()});
+    EXPECT_NE(v.status, 0);
+    EXPECT_NE(v.out.find("the change journal is damaged"), std::string::npos) << v.out;
+    EXPECT_NE(v.out.find(c.said), std::string::npos) << v.out;
+    Result h = run({"history", reg()});
+    EXPECT_NE(h.status, 0);
+    EXPECT_NE(h.err.find("the change journal is damaged"), std::string::npos) << h.err;
+    Result u = run({"undo", reg()});
+    EXPECT_NE(u.status, 0);
+    EXPECT_NE(u.err.find("nothing was undone"), std::string::npos) << u.err;
+    EXPECT_EQ(exported(), before);
+  }
+}
+
+// A change the journal cannot take is made, and the user is told once that the
+// history lacks it.
+TEST_F(HistoryTest, AChangeTheJournalCannotTakeIsMadeAndSaid) {
+  write("HOME.JNL", std::string(40, '\x5A'));
+  write("more.csv",
+        "date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark\n"
+        "2026-03-01,0,2,Refund,0.00,5.00,No,\n");
+  Result r = run({"import", reg(), path("more.csv")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(exported().find("Refund"), std::string::npos);
+  const std::string said = "the history could not record it";
+  const std::size_t at = r.err.find(said);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("undo cannot take it back"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -45,6 +45,17 @@ void print_notice(const std::string& text) {
   if (session_settings().notices != nullptr) *session_settings().notices << text << "\n";
 }
 
+// A change whose entry the register's journal could not take is committed all the same
+// (the register comes first), but the history lacks it: that is said, once.
+void tell_journal_error(const app::JournalObserver& journal, const std::string& register_path) {
+  const int e = journal.error();
+  if (e == 0) return;
+  std::string why = e == 39 ? "the disk is full" : "DOS error " + std::to_string(e);
+  if (e == 5) why = "it cannot be written, or is not a change journal";
+  print_notice(register_path + ": the change is made, but the history could not record it (" +
+               app::journal_path_for(register_path) + ": " + why + "); undo cannot take it back");
+}
+
 // A change left in the log of the file by a program that ended in the middle of it is
 // completed or undone by opening the file once over drives that may write.
 // A register's change journal takes back the changes the log held for it.
@@ -69,6 +80,10 @@ void recover_for_reading(const std::string& dir, const FileDeclaration& decl, bo
   }
   // The storage, made before the journal, outlives it.
   f.set_commit_observer(nullptr);
+  std::string full;
+  if (journal && make_full_file_name(platform.drives(), decl.name.current(), &full)) {
+    tell_journal_error(*journal, full);
+  }
 }
 
 }  // namespace
@@ -190,6 +205,7 @@ Session::~Session() {
     (void)close_files(&ignored);
   }
   if (file_ != nullptr) file_->set_commit_observer(nullptr);
+  if (journal_) tell_journal_error(*journal_, full_path_);
 }
 
 void Session::complete_logged_change() {
