@@ -448,7 +448,7 @@ TEST(DeleteRegTest, RandomClearingsKeepEveryRemainingBalance) {
               // A later round often clears the head, up to what an earlier one carried.
               const int from = round > 0 && pick(2) == 0 ? 1 : 1 + pick(7);
               const int to = from + pick(4);
-              char from_text[7], to_text[7];
+              char from_text[16], to_text[16];
               std::snprintf(from_text, sizeof from_text, "01%02d90", from);
               std::snprintf(to_text, sizeof to_text, "01%02d90", to > 31 ? 31 : to);
               trace += std::string(", ") + from_text + "-" + to_text;
