@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::string_view kAddKeyText = "ERROR IN ADDKEY ";
 constexpr std::string_view kDeleteKeyText = "UNABLE TO DELETE KEY";
-// Nodes kept in memory before the cache is emptied (4 MB of nodes).
-constexpr std::size_t kCacheNodes = 8192;
+// Nodes kept in memory before the cache is emptied.
+constexpr std::size_t kCacheNodes = KeyFile::kCacheBytes / keyfmt::kBlockSize;
 
 int compare_entry(const std::uint8_t* entry_value, std::uint32_t entry_record,
                   std::span<const std::uint8_t> value, std::uint32_t record) {

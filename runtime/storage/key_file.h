@@ -92,6 +92,9 @@ struct KeyPosition {
 
 class KeyFile {
  public:
+  // The bytes of nodes a key file keeps in memory at most.
+  static constexpr std::size_t kCacheBytes = std::size_t{32} << 20;
+
   // The stop function must not return (it ends the program).
   using StopFunction = std::function<void(std::uint16_t code, std::string_view text)>;
 
