@@ -108,7 +108,7 @@ DataFile::DataFile(Drives& drives, Clock& clock, StopFunction stop, LockWait loc
       clock_(clock),
       stop_(std::move(stop)),
       lock_wait_(std::move(lock_wait)),
-      cache_(kCacheBytes / BlockCache::kBlockSize,
+      cache_(kCacheBlockBytes, kCacheBytes,
              [this](std::uint64_t offset, std::uint8_t* out, std::size_t size) {
                return load_block(offset, out, size);
              }) {}
@@ -181,15 +181,11 @@ void DataFile::write_at_or_stop(std::uint64_t position, const void* buffer, std:
 }
 
 std::size_t DataFile::load_block(std::uint64_t offset, std::uint8_t* out, std::size_t size) {
-  seek_or_stop(offset);
-  std::size_t got = 0;
-  while (got < size) {
-    std::size_t done = 0;
-    if (drives_.read(handle_, out + got, size - got, &done) != 0) stop(err::kInvalidDataFile);
-    if (done == 0) break;
-    got += done;
+  std::size_t done = 0;
+  if (offset > 0xFFFFFFFFu || drives_.read_at(handle_, offset, out, size, &done) != 0) {
+    stop(err::kInvalidDataFile);
   }
-  return got;
+  return done;
 }
 
 Status DataFile::read_header_bytes(std::vector<std::uint8_t>* bytes) {
@@ -361,12 +357,16 @@ bool DataFile::fill_buffer(std::uint32_t n) {
   const std::size_t slot = header_.slot_length;
   buffer_.resize(static_cast<std::size_t>(count) * slot);
   buffer_count_ = 0;
-  seek_or_stop(slot_position(n));
+  const std::uint64_t position = slot_position(n);
   std::size_t total = buffer_.size();
   std::size_t at = 0;
   while (at < total) {
     std::size_t piece = std::min(kMaxReadPiece, total - at);
-    read_exact_or_stop(buffer_.data() + at, piece);
+    std::size_t done = 0;
+    if (drives_.read_at(handle_, position + at, buffer_.data() + at, piece, &done) != 0 ||
+        done != piece) {
+      stop(err::kInvalidDataFile);
+    }
     at += piece;
   }
   buffer_first_ = n;
@@ -387,7 +387,12 @@ std::uint8_t DataFile::read_slot(std::uint32_t n, std::uint8_t* record, bool rea
     }
     return slot[0];
   }
-  // One read for prefix and record; only a live slot needs its record bytes whole.
+  // The slot in place in the cache when one block holds it whole.
+  if (const std::uint8_t* slot = cache_.view(slot_position(n), header_.slot_length)) {
+    if ((slot[0] & kSlotDeleted) == 0) std::memcpy(record, slot + kSlotPrefixSize, record_length);
+    return slot[0];
+  }
+  // Else one read for prefix and record; only a live slot needs its record bytes whole.
   scratch_.resize(header_.slot_length);
   const std::size_t got = cache_.read(slot_position(n), scratch_.data(), scratch_.size());
   if (got < kSlotPrefixSize) stop(err::kInvalidDataFile);
@@ -397,6 +402,14 @@ std::uint8_t DataFile::read_slot(std::uint32_t n, std::uint8_t* record, bool rea
     std::memcpy(record, scratch_.data() + kSlotPrefixSize, record_length);
   }
   return status;
+}
+
+void DataFile::prefetch_slot(std::uint32_t n) const {
+  if (n == 0 || n > header_.slot_count) return;
+  const std::uint8_t* slot = cache_.held(slot_position(n), header_.slot_length);
+  if (slot == nullptr) return;
+  for (std::size_t at = 0; at < header_.slot_length; at += 64) __builtin_prefetch(slot + at);
+  __builtin_prefetch(slot + header_.slot_length - 1);
 }
 
 std::uint8_t DataFile::read_status(std::uint32_t n) {

@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::string_view kAddKeyText = "ERROR IN ADDKEY ";
 constexpr std::string_view kDeleteKeyText = "UNABLE TO DELETE KEY";
-// Nodes kept in memory before the cache is emptied.
-constexpr std::size_t kCacheNodes = KeyFile::kCacheBytes / keyfmt::kBlockSize;
 
 int compare_entry(const std::uint8_t* entry_value, std::uint32_t entry_record,
                   std::span<const std::uint8_t> value, std::uint32_t record) {
@@ -136,7 +134,13 @@ KeyFileHeader KeyFileHeader::decode(const std::uint8_t* block) {
   return h;
 }
 
-KeyFile::KeyFile(Drives& drives, StopFunction stop) : drives_(drives), stop_(std::move(stop)) {}
+KeyFile::KeyFile(Drives& drives, StopFunction stop)
+    : drives_(drives),
+      stop_(std::move(stop)),
+      cache_(kCacheBlockBytes, kCacheBytes,
+             [this](std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+               return load_block(offset, out, size);
+             }) {}
 
 KeyFile::~KeyFile() { close(); }
 
@@ -192,7 +196,6 @@ Status KeyFile::open(const std::string& full_path, const KeyDeclaration& key, Op
   handle_ = handle;
   header_ = h;
   cache_.clear();
-  cached_ = 0;
   ++changes_;
   view_node(header_.root_node);
   return Status::ok();
@@ -203,7 +206,6 @@ Status KeyFile::close() {
   const int err = drives_.close(handle_);
   handle_ = -1;
   cache_.clear();
-  cached_ = 0;
   ++changes_;
   return err == 0 ? Status::ok() : Status::error(static_cast<std::uint16_t>(err));
 }
@@ -227,42 +229,19 @@ KeyFile::NodeView KeyFile::view_node(std::uint32_t n) {
   if (n == 0 || n > header_.node_count) {
     stop(err::kInvalidKeyFile, path_.empty() ? std::string_view("ERROR IN GETNODE") : path_);
   }
-  if (n < cache_.size() && cache_[n]) return NodeView{cache_[n].get(), n, header_.entry_length};
-  // Read first and keep the node only once the file has shown it has one there: the
-  // cache's table grows with the node number, and a damaged node count can name a
-  // node far beyond the file.
-  std::uint8_t bytes[keyfmt::kBlockSize];
-  std::uint32_t pos = 0;
-  if (drives_.seek(handle_, static_cast<std::int64_t>(n) * keyfmt::kBlockSize, SeekFrom::kStart,
-                   &pos) != 0) {
-    stop_io();
-  }
-  std::size_t got = 0;
-  while (got < keyfmt::kBlockSize) {
-    std::size_t done = 0;
-    if (drives_.read(handle_, bytes + got, keyfmt::kBlockSize - got, &done) != 0 || done == 0) {
-      stop_io();
-    }
-    got += done;
-  }
+  // The file may end before a node its header counts (a damaged file): no view then.
+  const std::uint8_t* bytes =
+      cache_.view(static_cast<std::uint64_t>(n) * keyfmt::kBlockSize, keyfmt::kBlockSize);
+  if (bytes == nullptr) stop_io();
   // A count beyond the capacity would reach past the block: the node is damaged.
   if (bytes[keyfmt::kNodeEntries] > header_.node_capacity) stop_io();
-  std::uint8_t* slot = cache_slot(n);
-  std::memcpy(slot, bytes, keyfmt::kBlockSize);
-  return NodeView{slot, n, header_.entry_length};
+  return NodeView{bytes, n, header_.entry_length};
 }
 
-std::uint8_t* KeyFile::cache_slot(std::uint32_t n) {
-  if (cached_ >= kCacheNodes) {
-    cache_.clear();
-    cached_ = 0;
-  }
-  if (n >= cache_.size()) cache_.resize(static_cast<std::size_t>(n) + 1);
-  if (!cache_[n]) {
-    cache_[n] = std::make_unique<std::uint8_t[]>(keyfmt::kBlockSize);
-    ++cached_;
-  }
-  return cache_[n].get();
+std::size_t KeyFile::load_block(std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+  std::size_t done = 0;
+  if (drives_.read_at(handle_, offset, out, size, &done) != 0) stop_io();
+  return done;
 }
 
 void KeyFile::copy_node(const NodeView& view, Node* node) {
@@ -285,7 +264,8 @@ void KeyFile::write_node(const Node& node) {
       done != keyfmt::kBlockSize) {
     stop_io();
   }
-  std::memcpy(cache_slot(node.number), node.bytes, keyfmt::kBlockSize);
+  cache_.wrote(static_cast<std::uint64_t>(node.number) * keyfmt::kBlockSize, node.bytes,
+               keyfmt::kBlockSize);
 }
 
 void KeyFile::write_zero_node(std::uint32_t n) {
@@ -304,6 +284,7 @@ void KeyFile::write_header() {
       drives_.write(handle_, block, sizeof block, &done) != 0 || done != sizeof block) {
     stop_io();
   }
+  cache_.wrote(0, block, sizeof block);
 }
 
 void KeyFile::set_parent(std::uint32_t child, std::uint32_t parent) {
@@ -527,6 +508,16 @@ std::uint32_t KeyFile::next(KeyPosition* pos) {
   if (!exact) return pos->record;
   if (std::uint32_t r = step_forward(pos)) return r;
   return 0;
+}
+
+std::uint32_t KeyFile::record_ahead(const KeyPosition& pos, std::size_t distance) const {
+  if (pos.stamp != changes_ || !pos.valid() || pos.node > header_.node_count) return 0;
+  const std::uint8_t* leaf =
+      cache_.held(static_cast<std::uint64_t>(pos.node) * keyfmt::kBlockSize, keyfmt::kBlockSize);
+  if (leaf == nullptr) return 0;
+  const std::size_t index = pos.index + distance;
+  if (index >= leaf[keyfmt::kNodeEntries] || index >= header_.node_capacity) return 0;
+  return le::get32(leaf + keyfmt::kNodeHeaderSize + index * header_.entry_length);
 }
 
 std::uint32_t KeyFile::previous(KeyPosition* pos) {

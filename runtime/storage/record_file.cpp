@@ -12,7 +12,12 @@
 #include "runtime/storage/storage.h"
 
 namespace tw {
-namespace {}  // namespace
+namespace {
+
+// How far ahead of a NEXT in key order its slot is fetched into the processor's caches.
+constexpr std::size_t kReadAheadEntries = 8;
+
+}  // namespace
 
 // ------------------------------------------------------------------------------------
 // RecordFile: opening and closing
@@ -410,6 +415,9 @@ bool RecordFile::next_in_key_order() {
     eof_ = stay_back_ = true;
     return false;
   }
+  // A loop of NEXTs reads the slots in key order, scattered over the file: the slot a
+  // few entries on is fetched into the processor's caches while this one is used.
+  data_.prefetch_slot(key->record_ahead(key_position_, kReadAheadEntries));
   eof_ = r == key->header().last_record;
   return true;
 }

@@ -747,7 +747,7 @@ TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
        "C:\\TEST.DAT: DISK FULL"},
       {"commit after ADD", DiskOp::kCommit, EIO, [](RecordFile& f) { f.add(); }},
       {"read during GET", DiskOp::kRead, EIO, [](RecordFile& f) { f.get(1); }},
-      {"seek during NEXT", DiskOp::kSeek, EIO,
+      {"read during NEXT", DiskOp::kRead, EIO,
        [](RecordFile& f) {
          f.set();
          f.next();
