@@ -11,7 +11,8 @@ BlockCache::BlockCache(std::size_t block_size, std::size_t max_bytes, Loader loa
       load_(std::move(load)) {}
 
 void BlockCache::load(std::uint64_t number, Block* b) {
-  if (!b->bytes) b->bytes = std::make_unique<std::uint8_t[]>(block_size_);
+  // Not zeroed: the loader fills what the file has, and valid says how much that is.
+  if (!b->bytes) b->bytes = std::make_unique_for_overwrite<std::uint8_t[]>(block_size_);
   b->valid = load_(number * block_size_, b->bytes.get(), block_size_);
 }
 

@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kExitProblem = 1;
 constexpr int kExitUsage = 2;
+// Bytes of CSV an export gathers before it writes them.
+constexpr std::size_t kExportPiece = std::size_t{64} << 10;
 
 constexpr const char* kUsage =
     "usage: tallyutil info FILE\n"
@@ -294,13 +296,21 @@ int export_command(const std::string& file, std::ostream& out, std::ostream& err
       [&] {
         code = f.open_file(true, OpenMode::kRead).code();
         if (code != 0) return;
-        out << kRegisterCsvHeader << "\r\n";
+        // The rows are gathered and written in pieces of about 64 KiB.
+        std::string rows = std::string(kRegisterCsvHeader) + "\r\n";
+        std::string scratch;
         f.set(kRegDateKey);
         while (!f.eof()) {
           f.next();
           if (s->runtime().error_code() != 0) break;
-          out << register_csv_row(f.record()) << "\r\n";
+          append_register_csv_row(f.record(), &rows, &scratch);
+          rows += "\r\n";
+          if (rows.size() >= kExportPiece) {
+            out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+            rows.clear();
+          }
         }
+        out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
       },
       &stop);
   if (!ran) {

@@ -1,6 +1,7 @@
 #include "tools/tallyutil/tallyutil_csv.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -16,10 +17,6 @@ namespace {
 constexpr int kAmountDigits = 5;  // DECIMAL(5,2)
 constexpr int kAmountPlaces = 2;
 constexpr std::size_t kAmountSize = 4;
-
-std::string trimmed_text(const std::uint8_t* p, std::size_t n) {
-  return cp437_field_to_utf8(std::string_view(reinterpret_cast<const char*>(p), n));
-}
 
 // UTF-8 text into a blank-padded PC-character field of n bytes. Returns "" or a reason.
 std::string put_text(std::string_view text, std::uint8_t* out, std::size_t n,
@@ -80,19 +77,6 @@ void set_nibble(std::uint8_t* p, int i, int v) {
   } else {
     p[i / 2] = static_cast<std::uint8_t>((p[i / 2] & 0xF0) | v);
   }
-}
-
-std::string amount_text(const std::uint8_t* p) {
-  std::string digits;
-  for (int i = 1; i <= kAmountDigits + kAmountPlaces; ++i) {
-    digits += static_cast<char>('0' + std::min(nibble(p, i), 9));
-  }
-  std::string whole = digits.substr(0, kAmountDigits);
-  const std::string fraction = digits.substr(kAmountDigits);
-  const std::size_t first = whole.find_first_not_of('0');
-  whole = first == std::string::npos ? "0" : whole.substr(first);
-  const bool zero = whole == "0" && fraction == "00";
-  return ((p[0] & 0x80) && !zero ? "-" : "") + whole + "." + fraction;
 }
 
 // "-12.3", "0.05", "99999.99" into a DECIMAL(5,2) image. Returns "" or a reason.
@@ -159,8 +143,6 @@ bool parse_int(std::string_view text, long min, long max, long* out) {
   *out = v;
   return true;
 }
-
-std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 }  // namespace
 
@@ -278,25 +260,102 @@ std::string csv_field(std::string_view text) {
   return out;
 }
 
-std::string register_csv_row(const std::uint8_t* r) {
-  std::string row;
+namespace {
+
+void append_number(long v, std::string* out) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  out->append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void append_two_digits(int v, std::string* out) {
+  out->push_back(static_cast<char>('0' + v / 10 % 10));
+  out->push_back(static_cast<char>('0' + v % 10));
+}
+
+// A DECIMAL(5,2) amount: no leading zeros, two decimals, "-" unless it is zero.
+void append_amount(const std::uint8_t* p, std::string* out) {
+  char digits[kAmountDigits + kAmountPlaces];
+  for (int i = 1; i <= kAmountDigits + kAmountPlaces; ++i) {
+    digits[i - 1] = static_cast<char>('0' + std::min(nibble(p, i), 9));
+  }
+  int first = 0;
+  while (first < kAmountDigits - 1 && digits[first] == '0') ++first;
+  bool zero = true;
+  for (char c : digits) zero = zero && c == '0';
+  if ((p[0] & 0x80) && !zero) out->push_back('-');
+  out->append(digits + first, static_cast<std::size_t>(kAmountDigits - first));
+  out->push_back('.');
+  out->append(digits + kAmountDigits, kAmountPlaces);
+}
+
+// A blank-padded PC-character field as a CSV field (UTF-8, quoted where needed).
+void append_text_field(const std::uint8_t* p, std::size_t n, std::string* out,
+                       std::string* scratch) {
+  while (n > 0 && p[n - 1] == ' ') --n;
+  // Plain text (no upper-half character, nothing that needs quotes) goes out as it is.
+  bool plain = n == 0 || p[0] != ' ';
+  for (std::size_t i = 0; i < n && plain; ++i) {
+    plain = p[i] < 0x80 && p[i] != ',' && p[i] != '"' && p[i] != '\r' && p[i] != '\n';
+  }
+  if (plain) {
+    out->append(reinterpret_cast<const char*>(p), n);
+    return;
+  }
+  scratch->clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] < 0x80) {
+      scratch->push_back(static_cast<char>(p[i]));
+    } else {
+      append_utf8(cp437_to_unicode(p[i]), scratch);
+    }
+  }
+  const std::string_view text(*scratch);
+  const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                     (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) {
+    out->append(text);
+    return;
+  }
+  out->push_back('"');
+  for (char c : text) {
+    if (c == '"') out->push_back('"');
+    out->push_back(c);
+  }
+  out->push_back('"');
+}
+
+}  // namespace
+
+void append_register_csv_row(const std::uint8_t* r, std::string* out, std::string* scratch) {
   const std::int32_t day = static_cast<std::int32_t>(le::get32(r + reg_field::kDate));
   const CivilDate d = civil_date(day);
-  if (d.year != 0) row += std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day);
-  row += ",";
-  row += std::to_string(static_cast<std::int16_t>(le::get16(r + reg_field::kCheckNumber)));
-  row += ",";
-  row += std::to_string(r[reg_field::kActionType]);
-  row += ",";
-  row += csv_field(trimmed_text(r + reg_field::kPayee, 46));
-  row += ",";
-  row += amount_text(r + reg_field::kCheckAmt);
-  row += ",";
-  row += amount_text(r + reg_field::kDepositAmt);
-  row += ",";
-  row += csv_field(trimmed_text(r + reg_field::kReconcile, 3));
-  row += ",";
-  row += csv_field(trimmed_text(r + reg_field::kRemark, 25));
+  if (d.year != 0) {
+    append_number(d.year, out);
+    out->push_back('-');
+    append_two_digits(d.month, out);
+    out->push_back('-');
+    append_two_digits(d.day, out);
+  }
+  out->push_back(',');
+  append_number(static_cast<std::int16_t>(le::get16(r + reg_field::kCheckNumber)), out);
+  out->push_back(',');
+  append_number(r[reg_field::kActionType], out);
+  out->push_back(',');
+  append_text_field(r + reg_field::kPayee, 46, out, scratch);
+  out->push_back(',');
+  append_amount(r + reg_field::kCheckAmt, out);
+  out->push_back(',');
+  append_amount(r + reg_field::kDepositAmt, out);
+  out->push_back(',');
+  append_text_field(r + reg_field::kReconcile, 3, out, scratch);
+  out->push_back(',');
+  append_text_field(r + reg_field::kRemark, 25, out, scratch);
+}
+
+std::string register_csv_row(const std::uint8_t* r) {
+  std::string row, scratch;
+  append_register_csv_row(r, &row, &scratch);
   return row;
 }
 
