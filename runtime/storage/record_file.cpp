@@ -779,18 +779,28 @@ void RecordFile::build_keys() {
     if (k) k->close();
     k.reset();
   }
+  // Every ordinary key is built, from one read of the data file.
+  std::vector<std::size_t> built;
+  std::vector<const KeyDeclaration*> keys;
+  std::vector<std::string> paths;
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
-    const KeyDeclaration& kd = decl_.keys[k];
-    if (kd.is_index()) continue;
-    std::string path =
-        sibling_file_name(data_.path(), key_file_extension(static_cast<int>(k + 1), false));
-    build_key_file(rt_.drives(), data_, kd, path, sibling_file_name(data_.path(), kSortExtension),
-                   storage_.key_build_options,
-                   [this](std::uint16_t code, std::string_view text) { stop(code, text); });
+    if (decl_.keys[k].is_index()) continue;
+    built.push_back(k);
+    keys.push_back(&decl_.keys[k]);
+    paths.push_back(
+        sibling_file_name(data_.path(), key_file_extension(static_cast<int>(k + 1), false)));
+  }
+  const std::vector<KeyBuildStats> stats =
+      build_key_files(rt_.drives(), data_, keys, paths,
+                      sibling_file_name(data_.path(), kSortExtension), storage_.key_build_options,
+                      [this](std::uint16_t code, std::string_view text) { stop(code, text); });
+  shared_unique_values_ = 0;
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    shared_unique_values_ += stats[i].shared_values;
     std::unique_ptr<KeyFile> key = new_key_file();
-    if (Status s = key->open(path, kd); !s) stop(s.code(), "ERROR IN BUILD");
+    if (Status s = key->open(paths[i], *keys[i]); !s) stop(s.code(), "ERROR IN BUILD");
     key->commit();
-    keys_[k] = std::move(key);
+    keys_[built[i]] = std::move(key);
   }
   // Indexes that were built before keep their files.
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {

@@ -98,6 +98,9 @@ class RecordFile {
   void free_buffer();
   // PACK: removes deleted slots, renumbers, rebuilds every ordinary key.
   void pack();
+  // How many values of unique keys the last key build (PACK, the bulk append) found
+  // held by two or more records: 0 when every unique key is sound.
+  std::uint32_t shared_unique_values() const { return shared_unique_values_; }
   // REMOVE: deletes the data file and its key files; 51 when open, or the DOS error.
   void remove();
 
@@ -175,6 +178,7 @@ class RecordFile {
 
   bool has_current_ = false;
   std::uint32_t current_ = 0;
+  std::uint32_t shared_unique_values_ = 0;
   std::uint8_t current_status_ = 0;
 
   Sequence sequence_ = Sequence::kNone;

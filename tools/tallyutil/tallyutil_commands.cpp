@@ -272,8 +272,11 @@ int pack_command(const std::string& file, std::ostream& out, std::ostream& err) 
   }
   const DataFileHeader& h = s->file().data_file().header();
   const std::uint32_t records = h.slot_count;
+  // The key build counts values a unique key holds twice; only then is the file read
+  // again, to name the records.
+  const bool shared = s->file().shared_unique_values() > 0;
   s->run([&] { s->file().close(); }, &stop);
-  if (report_shared_values(*s, err)) {
+  if (shared && report_shared_values(*s, err)) {
     err << s->full_path() << ": packed, " << records
         << " records, but a unique key cannot be built\n";
     return kExitProblem;
