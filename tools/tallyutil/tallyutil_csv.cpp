@@ -146,8 +146,10 @@ bool parse_int(std::string_view text, long min, long max, long* out) {
 
 }  // namespace
 
+// The stream's buffer is read directly: a row is read a byte at a time, and the
+// buffer's calls skip the stream's per-call checks.
 int CsvReader::get() {
-  const int c = in_.get();
+  const int c = in_.rdbuf()->sbumpc();
   if (c == '\n') ++line_;
   if (c == EOF) ended_ = true;
   ++row_bytes_;
@@ -165,18 +167,18 @@ bool CsvReader::next(CsvRow* row, std::string* error) {
   if (line_ == 1 && !started_) {
     started_ = true;
     // A byte order mark some spreadsheets put first is not part of the text.
-    if (in_.peek() == 0xEF) {
-      in_.get();
-      if (in_.peek() == 0xBB) {
-        in_.get();
-        if (in_.peek() == 0xBF) {
-          in_.get();
+    if (in_.rdbuf()->sgetc() == 0xEF) {
+      in_.rdbuf()->sbumpc();
+      if (in_.rdbuf()->sgetc() == 0xBB) {
+        in_.rdbuf()->sbumpc();
+        if (in_.rdbuf()->sgetc() == 0xBF) {
+          in_.rdbuf()->sbumpc();
         } else {
-          in_.unget();
-          in_.unget();
+          in_.rdbuf()->sungetc();
+          in_.rdbuf()->sungetc();
         }
       } else {
-        in_.unget();
+        in_.rdbuf()->sungetc();
       }
     }
   }
@@ -187,7 +189,7 @@ bool CsvReader::next(CsvRow* row, std::string* error) {
     int c = get();
     if (c == EOF) return false;
     if (c == '\n') continue;  // an empty line
-    if (c == '\r' && in_.peek() == '\n') {
+    if (c == '\r' && in_.rdbuf()->sgetc() == '\n') {
       get();
       continue;
     }
@@ -207,7 +209,7 @@ bool CsvReader::next(CsvRow* row, std::string* error) {
             return refuse_line(c, "the row is longer than 65536 bytes", error);
           }
           if (c == '"') {
-            if (in_.peek() == '"') {
+            if (in_.rdbuf()->sgetc() == '"') {
               get();
               field += '"';
               continue;
@@ -230,18 +232,18 @@ bool CsvReader::next(CsvRow* row, std::string* error) {
           c = get();
         }
       }
-      row->fields.push_back(field);
+      row->fields.push_back(std::move(field));
       field.clear();
       if (c == ',') {
         c = get();
         if (c == '\n' || c == EOF || (c == '\r')) {
           row->fields.emplace_back();  // a trailing empty field
-          if (c == '\r' && in_.peek() == '\n') get();
+          if (c == '\r' && in_.rdbuf()->sgetc() == '\n') get();
           return true;
         }
         continue;
       }
-      if (c == '\r' && in_.peek() == '\n') get();
+      if (c == '\r' && in_.rdbuf()->sgetc() == '\n') get();
       return true;
     }
   }
