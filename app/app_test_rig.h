@@ -73,7 +73,7 @@ class AppRig {
             Tallywick& t = register_application(rt, "");
             state_ = &t;
             for (const auto& [stand_in_name, body] : stand_ins_) {
-              rt.procedures().replace(stand_in_name, [&t, body] { body(t); });
+              rt.procedures().replace(stand_in_name, [&t, body = body] { body(t); });
             }
             rt.procedures().replace("TALLYWK", [&t, name, &prepare, &after] {
               open_shell_files(t);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -200,7 +201,11 @@ void table_growth() {
       r.ACTION_TYPE = 1 + static_cast<int>(rng() % 4);
       r.CHECK_AMT = static_cast<double>(rng() % 9999999) / 100;
       table.take(r, i + 1);
-      table.add();
+      if (!table.add()) {
+        // A short table would time a smaller sort than the row reports.
+        std::fprintf(stderr, "the memory table is full at %d entries\n", i);
+        std::exit(1);
+      }
     }
     tw::Decimal<5, 0> last;
     const auto t0 = Clock::now();

@@ -66,7 +66,12 @@ int FaultyDrives::create(std::string_view dos_path, DosHandle* handle) {
 
 int FaultyDrives::close(DosHandle handle) {
   drives_.erase(handle);
-  return watched(inner_.close(handle));
+  const int r = watched(inner_.close(handle));
+  ++calls_[static_cast<int>(DiskOp::kClose)];
+  Fault& f = faults_[static_cast<int>(DiskOp::kClose)];
+  if (f.count == 0) return r;
+  if (f.count > 0) --f.count;
+  return dos_error_from_errno(f.err);
 }
 
 int FaultyDrives::read(DosHandle handle, void* buffer, std::size_t size, std::size_t* done) {

@@ -6,7 +6,9 @@
 // installed handler, with the drive of the file and whether it was a write: Retry
 // repeats the call (which fails again while faults remain), other answers return the
 // DOS error. ENOSPC on a write is a full disk: a short write (nothing written) with
-// result 0. Other errno values are returned as their DOS error at once.
+// result 0. Other errno values are returned as their DOS error at once. A failing close
+// closes the file all the same and returns its error without a prompt, as the host
+// reports a write error that shows only at close.
 
 #include <array>
 #include <cstdint>
@@ -17,7 +19,16 @@
 
 namespace tw {
 
-enum class DiskOp : std::uint8_t { kOpen, kCreate, kRead, kWrite, kCommit, kTruncate, kSeek };
+enum class DiskOp : std::uint8_t {
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kCommit,
+  kTruncate,
+  kSeek,
+  kClose
+};
 
 class FaultyDrives final : public ForwardingDrives {
  public:
@@ -61,7 +72,7 @@ class FaultyDrives final : public ForwardingDrives {
     int err = 0;
     int count = 0;
   };
-  static constexpr int kOps = 7;
+  static constexpr int kOps = 8;
   // Counts the call; while a fault is armed for op raises or returns it as HostDrives
   // would. Returns -1 when the call should go ahead, else the call's result.
   int inject(DiskOp op, int drive, bool writing, std::size_t* done = nullptr);

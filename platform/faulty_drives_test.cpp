@@ -109,6 +109,16 @@ TEST_F(FaultyDrivesTest, FullDiskIsAShortWrite) {
   EXPECT_EQ(size, 6u);  // "abcd" + "kl"
 }
 
+TEST_F(FaultyDrivesTest, FailingCloseClosesTheFileWithoutAPrompt) {
+  ScriptedHandler handler({CriticalAction::kRetry});
+  drives_.set_critical_error_handler(&handler);
+  drives_.fail(DiskOp::kClose, EIO, 1);
+  EXPECT_EQ(drives_.close(handle_), 13);
+  EXPECT_TRUE(handler.seen.empty());
+  std::size_t done = 0;
+  EXPECT_EQ(drives_.write(handle_, "a", 1, &done), 6);  // the handle is gone
+}
+
 TEST_F(FaultyDrivesTest, OpenFaultNamesTheDriveOfThePath) {
   HostDrivesSettings s;
   s.roots[2] = platform_.root();

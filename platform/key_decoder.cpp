@@ -9,8 +9,6 @@
 namespace tw {
 namespace {
 
-constexpr long kCtrlC = -3;  // from_code: the key is Ctrl+C (Ctrl-Break)
-
 // xterm modifier parameter (1 + bits: 1 Shift, 2 Alt, 4 Ctrl) -> modifier set. Other
 // bits (kitty's Super, CapsLock, NumLock) do not exist on the PC and are ignored.
 Mod mods_of(long param) {

@@ -13,8 +13,6 @@
 namespace tw::app::testing {
 namespace {
 
-constexpr Ymd kToday{1990, 5, 1};
-
 struct Form {
   const char* procedure;
   const AmountFormLayout& layout;
@@ -192,7 +190,7 @@ TEST(AmountForm, WindowLayouts) {
     const ScreenShot& shot = rig.shot(0);
     const auto [top, left] = window_origin(shot, l.amount_label, 5, l.amount_label_col);
     ASSERT_GT(top, 0);
-    const auto at = [&](int row, int col, std::size_t n) {
+    const auto at = [&, top = top, left = left](int row, int col, std::size_t n) {
       return shot.text(top + row - 1, left + col - 1, static_cast<int>(n));
     };
     const std::string message = center(request_text(kAddRequest, l.messages), 30);

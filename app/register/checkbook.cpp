@@ -289,7 +289,9 @@ void Checkbook::add_written_entry() {
 }
 
 bool Checkbook::read_entry_under_bar() {
-  table_.get(position_under_bar());
+  // Keys are taken only while the bar stands on an entry (ensure_entries,
+  // keep_bar_on_entries): the GET cannot fail.
+  (void)table_.get(position_under_bar());
   c_.last_fetched = table_.entry.RECORD_NO.get();
   t_.reg_file.get(static_cast<std::uint32_t>(c_.last_fetched));
   if (t_.rt.error_code() == err::kNone) return true;
@@ -303,7 +305,7 @@ void Checkbook::make_opening_balance() {
   // balance before the first entry that is left becomes an opening deposit.
   const std::int32_t n = table_.count();
   for (std::int32_t i = 1; i <= n; ++i) {
-    table_.get(i);
+    (void)table_.get(i);  // within 1 to count(): cannot fail
     t_.reg_file.get(static_cast<std::uint32_t>(table_.entry.RECORD_NO.get()));
     if (t_.rt.error_code() != err::kNone) continue;
     if (i == 1) return;
@@ -373,7 +375,7 @@ void Checkbook::show_last_page() {
 }
 
 void Checkbook::show_row(int row, std::int32_t position) {
-  table_.get(position);
+  (void)table_.get(position);  // callers pass a position within 1 to count()
   const RegisterEntry& e = table_.entry;
   t_.reg_file.get(static_cast<std::uint32_t>(e.RECORD_NO.get()));
   if (t_.rt.error_code() != err::kNone) clear_reg(t_);
@@ -509,8 +511,10 @@ void Checkbook::change_entry(int request) {
   t_.g.REQUEST = request;
   t_.rt.call(form_for(table_.entry.TYPE.get()));
   if (t_.g.REQUEST.get() != 0) return;
-  table_.get(position);
-  table_.erase();
+  // The forms leave the table alone: the entry read above is still at position, and
+  // ERASE follows its GET.
+  (void)table_.get(position);
+  (void)table_.erase();
   if (request == 3) {
     table_.recompute_from(position, t_.g.LAST_CHECK_NO);
     blank_list();
@@ -575,7 +579,7 @@ void Checkbook::toggle_mark() {
     return;
   }
   table_.entry.MARK = mark;
-  table_.put();
+  (void)table_.put();  // over the entry read_entry_under_bar fetched: cannot fail
   s_.show_text(entry_row(c_.bar_row.get()), 44, t_.REG.RECONCILE.view());
 }
 

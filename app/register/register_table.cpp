@@ -32,11 +32,13 @@ std::int32_t RegisterTable::sort_and_recompute(std::int32_t remembered_record_no
   Decimal<9, 2> accumulator;
   std::int32_t highest = 0;
   const std::int32_t n = count();
+  // Positions 1 to count() always hold an entry, and PUT follows the GET that fetched
+  // it: neither can fail here.
   for (std::int32_t i = 1; i <= n; ++i) {
-    table_.get(i);
+    (void)table_.get(i);
     apply(accumulator, entry);
     entry.BALANCE = accumulator;
-    table_.put();
+    (void)table_.put();
     if (entry.CHECK_NUMBER.get() > highest) highest = entry.CHECK_NUMBER.get();
   }
   last_check_no = highest;
@@ -47,14 +49,16 @@ void RegisterTable::recompute_from(std::int32_t p, Decimal<5, 0>& last_check_no)
   Decimal<9, 2> accumulator;
   if (p > 1 && table_.get(p - 1).is_ok()) accumulator = entry.BALANCE;
   const std::int32_t n = count();
+  // Positions 1 to count() always hold an entry, and PUT follows the GET that fetched
+  // it: neither can fail here.
   for (std::int32_t i = std::max(p, 1); i <= n; ++i) {
-    table_.get(i);
+    (void)table_.get(i);
     apply(accumulator, entry);
     entry.BALANCE = accumulator;
-    table_.put();
+    (void)table_.put();
   }
   for (std::int32_t i = n; i >= 1; --i) {
-    table_.get(i);
+    (void)table_.get(i);
     if (entry.TYPE.get() == kCheck) {
       last_check_no = entry.CHECK_NUMBER;
       return;
@@ -65,7 +69,7 @@ void RegisterTable::recompute_from(std::int32_t p, Decimal<5, 0>& last_check_no)
 std::int32_t RegisterTable::find(std::int32_t record_no) {
   const std::int32_t n = count();
   for (std::int32_t i = 1; i <= n; ++i) {
-    table_.get(i);
+    (void)table_.get(i);  // within 1 to count(): cannot fail
     if (entry.RECORD_NO.get() == record_no) return i;
   }
   return 0;
@@ -86,7 +90,7 @@ Reconciliation RegisterTable::reconcile() {
   Decimal<9, 2> deposits;
   const std::int32_t n = count();
   for (std::int32_t i = 1; i <= n; ++i) {
-    table_.get(i);
+    (void)table_.get(i);  // within 1 to count(): cannot fail
     if (upper(entry.MARK.view()) != "NO ") continue;
     if (entry.TYPE.get() == kDeposit) {
       deposits = deposits.get() + entry.AMOUNT.get();

@@ -41,7 +41,7 @@ void fill(RegisterTable& table, const std::vector<Row>& rows) {
 std::vector<int> order(RegisterTable& table) {
   std::vector<int> out;
   for (int i = 1; i <= table.count(); ++i) {
-    table.get(i);
+    EXPECT_TRUE(table.get(i));
     out.push_back(table.entry.RECORD_NO.get());
   }
   return out;
@@ -49,7 +49,7 @@ std::vector<int> order(RegisterTable& table) {
 std::vector<double> balances(RegisterTable& table) {
   std::vector<double> out;
   for (int i = 1; i <= table.count(); ++i) {
-    table.get(i);
+    EXPECT_TRUE(table.get(i));
     out.push_back(table.entry.BALANCE.get());
   }
   return out;
@@ -79,7 +79,7 @@ TEST(RegisterTableTest, BalancesAreRoundedToCentsAtEveryStep) {
   fill(table, {{1, 1, 0, kDeposit, 0.1}, {2, 2, 0, kDeposit, 0.2}, {3, 3, 0, kDeposit, 0.3}});
   Decimal<5, 0> last_check_no;
   table.sort_and_recompute(0, last_check_no);
-  table.get(3);
+  ASSERT_TRUE(table.get(3));
   EXPECT_EQ(table.entry.BALANCE.get(), 0.6);  // not 0.1 + 0.2 + 0.3 in binary
   EXPECT_EQ(table.entry.BALANCE.text(), "0.6");
   EXPECT_EQ(last_check_no.as_long(), 0);
@@ -107,8 +107,8 @@ TEST(RegisterTableTest, RecomputesFromTheDeletedPosition) {
     Decimal<5, 0> last_check_no;
     table.sort_and_recompute(0, last_check_no);
     EXPECT_EQ(last_check_no.as_long(), 9);
-    table.get(c.delete_at);
-    table.erase();
+    ASSERT_TRUE(table.get(c.delete_at));
+    ASSERT_TRUE(table.erase());
     table.recompute_from(c.delete_at, last_check_no);
     EXPECT_EQ(balances(table), c.balances) << "deleting " << c.delete_at;
     EXPECT_EQ(last_check_no.as_long(), c.last_check_no) << "deleting " << c.delete_at;
@@ -117,8 +117,8 @@ TEST(RegisterTableTest, RecomputesFromTheDeletedPosition) {
   RegisterTable table;
   fill(table, {{1, 1, 0, kDeposit, 100}, {2, 2, 9, kCheck, 10}});
   Decimal<5, 0> last_check_no = 42;
-  table.get(2);
-  table.erase();
+  ASSERT_TRUE(table.get(2));
+  ASSERT_TRUE(table.erase());
   table.recompute_from(2, last_check_no);
   EXPECT_EQ(last_check_no.as_long(), 42);
 }
@@ -128,9 +128,9 @@ TEST(RegisterTableTest, TheBalanceBeforeAnEntryUndoesItsAmountByType) {
   fill(table, {{1, 1, 0, kDeposit, 100}, {2, 2, 0, kDeposit, 40}, {3, 3, 8, kCheck, 15}});
   Decimal<5, 0> last_check_no;
   table.sort_and_recompute(0, last_check_no);
-  table.get(2);
+  ASSERT_TRUE(table.get(2));
   EXPECT_DOUBLE_EQ(table.balance_before(), 100);
-  table.get(3);
+  ASSERT_TRUE(table.get(3));
   EXPECT_DOUBLE_EQ(table.balance_before(), 140);
 }
 

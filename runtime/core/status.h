@@ -9,7 +9,7 @@
 
 namespace tw {
 
-class Status {
+class [[nodiscard]] Status {
  public:
   Status() = default;
   static Status ok() { return Status(); }

@@ -75,7 +75,7 @@ class DataFileTest : public ::testing::Test {
   }
   // Reopens the file so that the header comes from the disk.
   Status reopen() {
-    file_->close();
+    if (Status s = file_->close(); !s) return s;
     return file_->open(kPath, decl_);
   }
 
@@ -225,7 +225,7 @@ TEST_F(DataFileTest, CompactionOfAnAllDeletedFileLeavesHeaderAndDescriptors) {
 TEST_F(DataFileTest, CompactionCuresAHeaderThatMissedAWrite) {
   make();
   add(3);
-  file_->close();
+  ASSERT_TRUE(file_->close().is_ok());
   const Bytes sound = drive_.read_host("TEST.DAT");
   const std::size_t slot = decl_.slot_length();
   // A DELETE whose header was not written: slot 2 is marked deleted, the header counts it.
@@ -249,7 +249,7 @@ TEST_F(DataFileTest, CompactionCuresAHeaderThatMissedAWrite) {
     EXPECT_EQ(file_->header().last_live, c.slots);
     EXPECT_EQ(number_in_slot(2), c.slots == 2 ? 3u : 2u);
     EXPECT_EQ(drive_.read_host("TEST.DAT").size(), file_->slot_position(c.slots + 1));
-    file_->close();
+    ASSERT_TRUE(file_->close().is_ok());
   }
 }
 
@@ -313,7 +313,7 @@ const DamageCase kDamageCases[] = {
 TEST_F(DataFileTest, DamagedFilesGiveTheDefinedError) {
   make();
   add(3);
-  file_->close();
+  ASSERT_TRUE(file_->close().is_ok());
   const Bytes sound = drive_.read_host("TEST.DAT");
   for (const DamageCase& c : kDamageCases) {
     SCOPED_TRACE(c.label);
@@ -358,7 +358,7 @@ TEST_F(DataFileTest, DamagedFilesGiveTheDefinedError) {
         EXPECT_EQ(stop_.code, 36);
       }
     }
-    file_->close();
+    ASSERT_TRUE(file_->close().is_ok());
   }
 }
 
@@ -366,7 +366,7 @@ TEST_F(DataFileTest, ADeletedChainLeadingToALiveSlotStops) {
   make();
   add(3);
   remove(2);
-  file_->close();
+  ASSERT_TRUE(file_->close().is_ok());
   Bytes b = drive_.read_host("TEST.DAT");
   le::put32(&b[kHdrFreeHead], 3);  // slot 3 is live
   drive_.write_host("TEST.DAT", b);
@@ -390,7 +390,7 @@ TEST_F(DataFileTest, MemoFileIsCreatedAndCheckedAtOpen) {
   EXPECT_EQ(le::get16(&header[kHdrMemoWidth]), 40u);
   EXPECT_EQ(header[kHdrMemoName], 'N');
   ASSERT_TRUE(file_->open(kPath, decl_).is_ok());
-  file_->close();
+  ASSERT_TRUE(file_->close().is_ok());
 
   drive_.write_host("TEST.MEM", {0x4D, 0x34, 0, 0, 0, 0});
   EXPECT_EQ(file_->open(kPath, decl_).code(), 53);
@@ -399,7 +399,7 @@ TEST_F(DataFileTest, MemoFileIsCreatedAndCheckedAtOpen) {
   EXPECT_FALSE(file_->is_open());
   drive_.write_host("TEST.MEM", {0x4D, 0x33, 0, 0, 0, 0});
   decl_.memo_length = 99;
-  EXPECT_THROW(file_->open(kPath, decl_), ProgramExit);
+  EXPECT_THROW((void)file_->open(kPath, decl_), ProgramExit);
   EXPECT_EQ(stop_.code, 47);
   EXPECT_EQ(stop_.text, "C:\\TEST.MEM");
   EXPECT_FALSE(file_->is_open());
@@ -414,7 +414,7 @@ TEST_F(DataFileTest, MissingFileReturnsTheDosError) {
 
 TEST_F(DataFileTest, HeaderWritesStoreTheDeclarationsAttributesAndMemoName) {
   make();
-  file_->close();
+  ASSERT_TRUE(file_->close().is_ok());
   Bytes b = drive_.read_host("TEST.DAT");
   b[kHdrAttributes] = 0x08;  // memo bit, no reclaim, no create
   std::memcpy(&b[kHdrMemoName], "OLDMEMO     ", 12);
@@ -431,7 +431,7 @@ TEST_F(DataFileTest, HeaderWritesStoreTheDeclarationsAttributesAndMemoName) {
 
 TEST_F(DataFileTest, OpenWaitsWhileTheFileIsLocked) {
   make();
-  file_->close();
+  ASSERT_TRUE(file_->close().is_ok());
   Bytes b = drive_.read_host("TEST.DAT");
   b[kHdrAttributes] |= kFileLocked;
   drive_.write_host("TEST.DAT", b);

@@ -223,7 +223,7 @@ TEST_F(KeyBuildTest, BuiltTreeTakesInsertsAndRemovals) {
   for (int c = 1; c <= 400; c += 3)
     key.insert(testing::value_of(decl_.keys[0], c * 2 + 1), 1000 + c);
   for (int c = 1; c <= 500; c += 2) key.remove(testing::value_of(decl_.keys[0], c * 2), c);
-  key.close();
+  ASSERT_TRUE(key.close().is_ok());
   KeyFileCheck k = check_key_file(drive_.drives(), kKeyPath, decl_.keys[0]);
   EXPECT_TRUE(k.ok()) << describe(k.findings);
 }

@@ -142,7 +142,9 @@ KeyFile::KeyFile(Drives& drives, StopFunction stop)
                return load_block(offset, out, size);
              }) {}
 
-KeyFile::~KeyFile() { close(); }
+// A destructor has no one to report to: the record file closes its key files itself
+// and reports the outcome; one still open here is being given up.
+KeyFile::~KeyFile() { (void)close(); }
 
 void KeyFile::stop(std::uint16_t code, std::string_view text) {
   stop_(code, text);

@@ -103,7 +103,7 @@ TEST(KeyFileCheckerTest, KeysAreCheckedAgainstTheLiveSlots) {
   const std::uint32_t gone = add(13, true, 13);
   Bytes r(107);
   data.free_slot(gone, data.read_slot(gone, r.data()));  // (12) the entry stays
-  key.close();
+  ASSERT_TRUE(key.close().is_ok());
 
   DataFileCheck d = check_data_file(drive.drives(), "C:\\R.DAT", decl);
   ASSERT_TRUE(d.ok()) << describe(d.findings);

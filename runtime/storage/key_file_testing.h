@@ -58,7 +58,7 @@ class KeyFileFixture {
   void create_and_open() {
     Status s = KeyFile::create(drive_.drives(), kPath, key_);
     if (!s.is_ok()) throw ProgramExit{s.code()};
-    open();
+    if (Status o = open(); !o.is_ok()) throw ProgramExit{o.code()};
   }
   Status open() {
     file_.emplace(drive_.drives(), recording_stop(&stop_));
@@ -66,7 +66,7 @@ class KeyFileFixture {
   }
   void reopen() {
     file_.reset();
-    open();
+    if (Status s = open(); !s.is_ok()) throw ProgramExit{s.code()};
   }
   KeyFile& file() { return *file_; }
   TempDrive& drive() { return drive_; }

@@ -151,11 +151,13 @@ Status RecordFile::open_file(bool with_keys, OpenMode mode) {
       // An index has no file until it is built; that is not a failure.
       if (!s && kd.is_index() && s.code() == err::kKeyFileMustBeRebuilt) continue;
       if (!s) {
+        // The open's own error is the one to report: nothing was written through the
+        // files opened so far, so how their close goes does not matter.
         for (auto& other : keys_) {
-          if (other) other->close();
+          if (other) (void)other->close();
           other.reset();
         }
-        data_.close();
+        (void)data_.close();
         return s;
       }
       keys_[k] = std::move(key);
@@ -203,7 +205,11 @@ void RecordFile::create() {
     rt_.set_error(err::kNoCreateAttribute);
     return;
   }
-  if (is_open()) close_file();
+  if (is_open()) {
+    // The file open until now is closed as CLOSE closes it: a write that fails only at
+    // the close stops the program instead of passing unseen.
+    if (Status c = close_file(); !c) stop(c.code(), "ERROR IN CLOSE");
+  }
   if (storage_.path_in_use(full, this)) {
     rt_.set_error(err::kFileAlreadyOpen);
     return;
@@ -722,7 +728,8 @@ std::uint32_t RecordFile::records(std::size_t k) {
     Status s = open_file(true);
     if (!s) {
       std::string full;
-      make_full_file_name(rt_.drives(), decl_.name.current(), &full);
+      // Only names the file in the stop text: a name that cannot be made leaves it empty.
+      (void)make_full_file_name(rt_.drives(), decl_.name.current(), &full);
       stop(s.code(), full);
     }
   }
@@ -766,8 +773,10 @@ void RecordFile::pack() {
     restore_leftover_pack(rt_.drives(), full, decl_.slot_length());
   }
   ensure_open("ERROR IN PACK", /*with_keys=*/false);
+  // The keys are built again from the data file below, and an index is written only by
+  // its own build: a failed close here loses nothing.
   for (auto& k : keys_) {
-    if (k) k->close();
+    if (k) (void)k->close();
     k.reset();
   }
   data_.compact();
@@ -775,8 +784,10 @@ void RecordFile::pack() {
 }
 
 void RecordFile::build_keys() {
+  // The keys are built again from the data file below, and an index is written only by
+  // its own build: a failed close here loses nothing.
   for (auto& k : keys_) {
-    if (k) k->close();
+    if (k) (void)k->close();
     k.reset();
   }
   // Every ordinary key is built, from one read of the data file.

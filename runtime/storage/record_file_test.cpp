@@ -785,6 +785,38 @@ TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
   }
 }
 
+// A write the disk reports only when the file is closed stops the program wherever a
+// file is closed; the exit list closes every other file first.
+TEST(RecordFileFaults, AFailureAtTheCloseStops) {
+  struct Case {
+    const char* label;
+    std::function<void(testing::StorageRun&, RecordFile&)> closing;
+    bool closes_every_file = false;
+  };
+  const Case cases[] = {
+      {"CLOSE", [](testing::StorageRun&, RecordFile& f) { f.close(); }},
+      {"CREATE over the open file", [](testing::StorageRun&, RecordFile& f) { f.create(); }},
+      {"the exit list's close of every file",
+       [](testing::StorageRun& run, RecordFile&) { run.storage.close_all(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing::StorageRun run;
+    RecordFile& f = run.storage.declare(test_declaration());
+    RecordFile& other = run.storage.declare(test_declaration("OTHER.DAT"));
+    f.create();
+    other.create();
+    ASSERT_EQ(run.rt.error_code(), 0);
+    run.platform.drives().fail(DiskOp::kClose, EIO, 1);  // the first close: TEST.DAT's
+    testing::StorageRun::Stop stop = run.stop_of([&] { c.closing(run, f); });
+    EXPECT_TRUE(stop.stopped);
+    EXPECT_EQ(stop.code, 13);
+    EXPECT_EQ(stop.text, "ERROR IN CLOSE");
+    EXPECT_FALSE(f.is_open());
+    EXPECT_EQ(other.is_open(), !c.closes_every_file);
+  }
+}
+
 // Random damage to any file of a small file set: every statement either works, posts
 // its code or stops the program; none crashes, reads out of bounds or loops forever.
 TEST(RecordFileDamage, RandomDamageGivesCodesOrStopsNeverACrash) {

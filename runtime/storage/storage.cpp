@@ -12,9 +12,14 @@ RecordFile& Storage::declare(FileDeclaration decl) {
 }
 
 void Storage::close_all() {
+  // Every file is closed first; then the first failure stops the program as CLOSE
+  // would, so that a write that fails only at the close does not pass unseen.
+  Status first_failure;
   for (auto& f : files_) {
-    if (f->is_open()) f->close_file();
+    if (!f->is_open()) continue;
+    if (Status s = f->close_file(); !s && first_failure) first_failure = s;
   }
+  if (!first_failure) rt_.fatal(first_failure.code(), "ERROR IN CLOSE");
 }
 
 bool Storage::path_in_use(const std::string& path, const RecordFile* except) const {

@@ -27,7 +27,8 @@ class Storage {
   // A declared file; the reference stays valid as long as the Storage.
   // REQUIRES: validate_declaration(decl) is ok.
   RecordFile& declare(FileDeclaration decl);
-  // Closes every open file as CLOSE does (the exit list's step).
+  // Closes every open file as CLOSE does (the exit list's step); when a close fails,
+  // stops the program with its error and "ERROR IN CLOSE" after closing the rest.
   void close_all();
   // True when a file of this run has path open as its data or key file.
   bool path_in_use(const std::string& path, const RecordFile* except) const;

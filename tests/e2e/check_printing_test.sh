@@ -30,9 +30,6 @@ CSV
   fail "tallyutil import failed"
 set_current_register HOME.REG
 
-# pane_cut ROW COL LENGTH: that many characters of the pane's row from the column.
-pane_cut() { local line; line=$(pane_row "$1"); printf '%s' "${line:$(($2 - 1)):$3}"; }
-
 start
 wait_for 5 pane_has "Tallywick Menu" || fail "the main menu did not appear (2)"
 tm send-keys -t tw Down Down Enter

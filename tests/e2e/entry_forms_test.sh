@@ -21,8 +21,6 @@ first_start
 set_current_register HOME.REG
 
 today=$(date +%Y-%m-%d)
-keys() { for k in "$@"; do tm send-keys -t tw "$k"; sleep 0.05; done; }
-text() { tm send-keys -t tw -l "$1"; sleep 0.05; }
 
 start
 wait_for 5 pane_has "Tallywick Menu" || fail "the main menu did not appear"

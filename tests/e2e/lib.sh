@@ -27,6 +27,12 @@ tm() { tmux -L "$socket" "$@"; }
 pane_text() { tm capture-pane -p -t tw; }
 # Row N (1-based) of the pane.
 pane_row() { pane_text | sed -n "${1}p"; }
+# pane_cut ROW COL LENGTH: that many characters of the pane's row from the column.
+pane_cut() { local line; line=$(pane_row "$1"); printf '%s' "${line:$(($2 - 1)):$3}"; }
+# keys KEY...: sends each tmux key in turn; text TEXT: types TEXT as it stands. Each
+# waits a little after sending, so that keys reach the program one by one.
+keys() { for k in "$@"; do tm send-keys -t tw "$k"; sleep 0.05; done; }
+text() { tm send-keys -t tw -l "$1"; sleep 0.05; }
 fail() {
   echo "FAIL: $*"
   echo "---- pane ----"

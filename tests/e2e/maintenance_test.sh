@@ -29,8 +29,6 @@ CSV
 first_start
 set_current_register HOME.REG
 
-keys() { for k in "$@"; do tm send-keys -t tw "$k"; sleep 0.05; done; }
-text() { tm send-keys -t tw -l "$1"; sleep 0.05; }
 verify() { "$tallyutil" verify "$work_dir/HOME.REG" >/dev/null || fail "verify fails: $1"; }
 # The register as "date|check|type|payee|amount|reconcile|remark|balance" lines.
 register() {

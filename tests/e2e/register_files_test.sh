@@ -17,8 +17,6 @@ source "$(dirname "$0")/lib.sh"
 mkdir -p "$work_dir/other"
 new_shell "TALLYWICK_DRIVE_D=$work_dir/other"
 
-# pane_cut ROW COL LENGTH: that many characters of the pane's row from the column.
-pane_cut() { local line; line=$(pane_row "$1"); printf '%s' "${line:$(($2 - 1)):$3}"; }
 # The register selection window stands at column 14: the list's names are at column
 # 18 of rows 11-19, the message line at column 16 of row 5.
 list_name() { pane_cut $((10 + $1)) 18 13 | sed 's/ *$//'; }

@@ -4,9 +4,6 @@
 
 [[ -x "$tallyutil" ]] || fail "$tallyutil not built"
 
-# pane_cut ROW COL LENGTH: that many characters of the pane's row from the column.
-pane_cut() { local line; line=$(pane_row "$1"); printf '%s' "${line:$(($2 - 1)):$3}"; }
-
 # make_register NAME: NAME.REG with 200 entries, one a day from 1 January 1990: an
 # opening deposit of 5,000.00 (marked), then checks from 1002 on, with a deposit every
 # 5th entry, a withdrawal every 7th and a service charge every 11th; every 3rd marked.

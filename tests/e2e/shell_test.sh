@@ -19,8 +19,6 @@ shift_seconds=$(( (50 - now_second + 60) % 60 ))
 zone="TWT-0:00:$(printf '%02d' "$shift_seconds")"
 new_shell "TZ=$zone"
 
-# pane_cut ROW COL LENGTH: that many characters of the pane's row from the column.
-pane_cut() { local line; line=$(pane_row "$1"); printf '%s' "${line:$(($2 - 1)):$3}"; }
 status_time() { pane_cut 25 73 7; }
 expected_date() { TZ=$zone date +%m/%d/%y | sed 's/^0/ /'; }
 

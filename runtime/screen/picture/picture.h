@@ -131,7 +131,7 @@ class Picture final : public PictureCodec {
  public:
   constexpr explicit Picture(const PictureRecord& record) : record_(record) {}
   constexpr Picture(const Picture&) = default;
-  constexpr Picture& operator=(const Picture&) = default;
+  Picture& operator=(const Picture&) = default;
   // Spelled out so that constant initialization never waits for an implicit definition.
   constexpr ~Picture() override {}
 
