@@ -521,14 +521,17 @@ void Checkbook::change_entry(int request) {
     show_page();
     return;
   }
+  // The changed entry moves to its place in the sorted table; the balances change
+  // only from the earlier of its old and new places.
   table_.take(t_.REG, record_no);
-  const Status added = table_.add();
+  std::int32_t placed = 0;
+  const Status added = table_.place_changed(position, &placed, t_.g.LAST_CHECK_NO);
   if (!added) {
     s_.beep();
     t_.g.MESSAGE = error_message_for(added.code(), {});
   }
   c_.last_fetched = record_no;
-  sort_and_recompute();
+  if (placed > 0) c_.first = placed;
   show_page();
 }
 

@@ -29,6 +29,44 @@ double power_of_ten(int n) {
   return r;
 }
 
+// Below 2^53 every integer is a double, so the fast paths below are exact.
+constexpr double kExactIntegers = 9007199254740992.0;
+
+// floor(m * 10^places) computed exactly, when it is below 2^53: the rounded product,
+// corrected by the sign of the exact remainder (a fused multiply-add rounds once, and
+// rounding keeps the sign). False when the result is too large (or places too many)
+// for that.
+bool scaled_floor(double m, int places, std::uint64_t* out) {
+  if (places > 22) return false;  // 10^places is exact as a double up to 10^22
+  const double scale = power_of_ten(places);
+  const double t = m * scale;
+  if (!(t < kExactIntegers)) return false;
+  double n = std::floor(t);
+  const double rest = std::fma(m, scale, -n);
+  if (rest < 0) {
+    n -= 1;
+  } else if (rest >= 1) {
+    n += 1;
+  }
+  if (n < 0 || !(n < kExactIntegers)) return false;
+  *out = static_cast<std::uint64_t>(n);
+  return true;
+}
+
+// The digits of an integer into the image: the last `places` as the decimal part, the
+// `digits` before them as the integer part (higher ones dropped). True when any is
+// not 0.
+bool store_scaled(std::uint8_t* p, int digits, int places, std::uint64_t n) {
+  bool any = false;
+  for (int k = digits + places; k >= 1; --k) {
+    const int digit = static_cast<int>(n % 10);
+    n /= 10;
+    if (digit != 0) any = true;
+    set_nibble(p, k, digit);
+  }
+  return any;
+}
+
 }  // namespace
 
 void decimal_from_real(std::uint8_t* p, int digits, int places, double v) {
@@ -38,6 +76,12 @@ void decimal_from_real(std::uint8_t* p, int digits, int places, double v) {
   const bool negative = std::signbit(v);
   const double magnitude = std::fabs(v) + 0.5 / power_of_ten(places);
   if (!std::isfinite(magnitude)) return;
+
+  // Money-sized values: the cut expansion is floor(magnitude * 10^places), exactly.
+  if (std::uint64_t scaled = 0; scaled_floor(magnitude, places, &scaled)) {
+    if (store_scaled(p, digits, places, scaled) && negative) p[0] |= 0x80;
+    return;
+  }
 
   // The exact decimal expansion of the double: a double m = F * 2^e has at most
   // max(0, 53 - e) fraction digits, so that many fraction digits print it without
@@ -74,8 +118,20 @@ void decimal_from_real(std::uint8_t* p, int digits, int places, double v) {
 }
 
 double decimal_to_real(const std::uint8_t* p, int digits, int places) {
-  // The digits as text, then the correctly rounded double of that text. A damaged
-  // nibble (10..15) reads as 9, here and in decimal_rescale().
+  // Up to 15 digits and 22 places: the digits as an integer, divided by 10^places.
+  // Both are exact doubles and the division rounds correctly, so this is the same
+  // nearest double as the text below gives. A damaged nibble (10..15) reads as 9,
+  // here and in decimal_rescale().
+  if (digits + places <= 15 && places <= 22) {
+    std::uint64_t n = 0;
+    for (int k = 1; k <= digits + places; ++k) {
+      const int d = nibble(p, k);
+      n = n * 10 + static_cast<std::uint64_t>(d > 9 ? 9 : d);
+    }
+    const double value = static_cast<double>(n) / power_of_ten(places);
+    return (p[0] & 0x80) ? -value : value;
+  }
+  // Otherwise the digits as text, then the correctly rounded double of that text.
   char text[600];
   std::size_t n = 0;
   for (int k = 0; k < digits + places; ++k) {

@@ -181,7 +181,7 @@ TEST_F(KeyBuildTest, OnePassBuildOfBothKeysGivesTheSameFilesAndCountsSharedValue
     add(check, static_cast<std::int32_t>(rng() % 90000));
   }
   for (std::uint32_t n = 2; n <= 3000; n += 9) remove_slot(n);
-  const std::vector<std::string> paths = {"C:\BUILD.K01", "C:\BUILD.K02"};
+  const std::vector<std::string> paths = {kKeyPath, "C:\\BUILD.K02"};
   std::vector<Bytes> alone;
   std::vector<std::uint32_t> alone_shared;
   for (std::size_t k = 0; k < 2; ++k) {
