@@ -86,7 +86,8 @@ Status RegisterTable::place_changed(std::int32_t old_position, std::int32_t* pla
         std::memcmp(entry.BALANCE.data(), accumulator.data(), sizeof accumulator) == 0) {
       break;
     }
-    entry.BALANCE = accumulator;
+    // The same type: its bytes are the value.
+    std::memcpy(entry.BALANCE.data(), accumulator.data(), sizeof accumulator);
     (void)table_.put();
   }
   last_check_no = highest_check_number();
