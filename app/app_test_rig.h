@@ -25,8 +25,11 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/application.h"
+#include "app/ledger/register_entry.h"
+#include "app/ledger/register_reader.h"
 #include "app/shell/records.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
@@ -34,6 +37,7 @@
 #include "runtime/core/day_number.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/start_up.h"
+#include "runtime/core/string_ops.h"
 
 namespace tw::app::testing {
 
@@ -190,6 +194,53 @@ inline void add_entry(Tallywick& t, const Entry& e) {
   r.ACTION_TYPE = e.type;
   t.reg_file.add();
   EXPECT_EQ(t.rt.error_code(), 0) << t.rt.error_message();
+}
+
+// One register entry as read back from the file.
+struct ReadEntry {
+  std::uint32_t record = 0;  // its record number
+  int number = 0;
+  std::int32_t date = 0;  // the day number
+  int type = 0;
+  double amount = 0;  // the amount its type uses
+  double check_amt = 0;
+  double deposit_amt = 0;
+  std::string payee;      // without trailing blanks
+  std::string remark;     // without trailing blanks
+  std::string reconcile;  // the three characters as stored
+  double balance = 0;     // the running balance after the entry, summed here
+  bool operator==(const ReadEntry&) const = default;
+};
+
+inline void PrintTo(const ReadEntry& e, std::ostream* out) {
+  *out << "{record " << e.record << ", check " << e.number << ", day " << e.date << ", type "
+       << e.type << ", amount " << e.amount << " (" << e.check_amt << " / " << e.deposit_amt
+       << "), '" << e.payee << "', '" << e.remark << "', '" << e.reconcile << "', balance "
+       << e.balance << "}";
+}
+
+// Every entry of the open register in date order.
+inline std::vector<ReadEntry> read_entries(Tallywick& t) {
+  std::vector<RegisterEntry> read;
+  read_register(t.rt, t.reg_file, &read);
+  std::vector<ReadEntry> entries;
+  double balance = 0;
+  for (const RegisterEntry& e : read) {
+    const RegRecord& r = e.record;
+    balance += signed_amount(r);
+    entries.push_back({.record = e.record_no,
+                       .number = r.CHECK_NUMBER.get(),
+                       .date = r.DATE.get(),
+                       .type = r.ACTION_TYPE.get(),
+                       .amount = entry_amount(r),
+                       .check_amt = r.CHECK_AMT.get(),
+                       .deposit_amt = r.DEPOSIT_AMT.get(),
+                       .payee = clip(r.PAYEE.view()),
+                       .remark = clip(r.REMARK.view()),
+                       .reconcile = std::string(r.RECONCILE.view()),
+                       .balance = balance});
+  }
+  return entries;
 }
 
 }  // namespace tw::app::testing

@@ -225,7 +225,7 @@ void table_growth() {
     const auto t0 = Clock::now();
     table.sort_and_recompute(n / 2, last);
     const double took = ms(Clock::now() - t0);
-    std::printf("  %9d %12zu %11.2f ms\n", n, sizeof(tw::app::RegisterEntry) * n, took);
+    std::printf("  %9d %12zu %11.2f ms\n", n, sizeof(tw::app::RegisterRow) * n, took);
   }
 }
 

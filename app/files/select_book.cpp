@@ -82,7 +82,7 @@ void show_row(Tallywick& t, SelectBookLocals& l, int row) {
   // The row's elements stand at the repeat's instance, which is the bar's row.
   l.bar_row = row;
   table_get(t.rt, l.table, l.top.get() + row - 1);
-  if (t.rt.error_code() == err::kNone) {
+  if (!failed(t.rt)) {
     s.assign_display(l.name.in(l.screen), l.entry.NAME.view());
     s.assign_display(l.date.in(l.screen), l.entry.DATE.text());
     s.assign_display(l.time.in(l.screen), l.entry.TIME.text());
@@ -124,10 +124,10 @@ bool read_directory(Tallywick& t, SelectBookLocals& l) {
   const ValueRef next[] = {l.find_buffer.ref()};
   for (;;) {
     rt.call("NEXTDIR", next);
-    if (rt.error_code() != err::kNone) break;
+    if (failed(rt)) break;
     take_found_entry(l.find_buffer, l.entry);
     table_add(rt, l.table);
-    if (rt.error_code() != err::kNone) {
+    if (failed(rt)) {
       l.message_text = rt.error_message();
       t.screen.beep();
     }
@@ -144,7 +144,7 @@ void show_added(Tallywick& t, SelectBookLocals& l, std::string_view name) {
   const std::int32_t count = table_count(l.table);
   for (std::int32_t n = 1; n <= count; ++n) {
     table_get(t.rt, l.table, n);
-    if (t.rt.error_code() != err::kNone || clip(l.entry.NAME.view()) != clip(name)) continue;
+    if (failed(t.rt) || clip(l.entry.NAME.view()) != clip(name)) continue;
     l.top = n;
     clamp_top(l);
     l.bar_row = n - l.top.get() + 1;
@@ -167,7 +167,7 @@ void add_register(Tallywick& t, SelectBookLocals& l) {
 // Reads the current-register record (SET and NEXT); a failure stops the program.
 void read_current_register(Tallywick& t) {
   t.chk_file.set();
-  if (t.rt.error_code() == err::kNone) t.chk_file.next();
+  if (!failed(t.rt)) t.chk_file.next();
   stop_on_error(t.rt);
 }
 
@@ -176,7 +176,7 @@ void read_current_register(Tallywick& t) {
 void delete_register(Tallywick& t, SelectBookLocals& l) {
   Runtime& rt = t.rt;
   table_get(rt, l.table, l.top.get() + l.bar_row.get() - 1);
-  if (rt.error_code() != err::kNone) {
+  if (failed(rt)) {
     l.message_text = rt.error_message();
     t.screen.select_field(l.list);
     read_directory(t, l);
@@ -210,7 +210,7 @@ bool choose_register(Tallywick& t, SelectBookLocals& l) {
   t.CHK.FILE_NAME = register_path(t.g.REGISTER_PATH.view(), l.entry.NAME.view());
   t.reg_file.close();
   t.reg_file.open();
-  if (rt.error_code() != err::kNone) {
+  if (failed(rt)) {
     l.message_text = rt.error_message();
     // The current register stays what it was. REG stays closed and opens again under that
     // name; kept, the file that failed would stop the program at the register screen's
@@ -219,7 +219,7 @@ bool choose_register(Tallywick& t, SelectBookLocals& l) {
     return false;
   }
   t.chk_file.put();
-  if (rt.error_code() != err::kNone) {
+  if (failed(rt)) {
     // The register is chosen for this run, but the next start will not know it.
     l.message_text = rt.error_message();
     return false;

@@ -4,6 +4,7 @@
 
 #include "app/files/register_path.h"
 #include "app/shell/colours.h"
+#include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/core/key_codes.h"
@@ -52,14 +53,14 @@ Step add_file(Tallywick& t, UpdateRegLocals& u) {
   t.reg_file.close();
   t.CHK.FILE_NAME = register_path(t.g.REGISTER_PATH.view(), t.g.REGISTER_NAME.view());
   t.reg_file.open();
-  if (rt.error_code() == err::kNone) {
+  if (!failed(rt)) {
     u.opened_added_file = true;
     t.g.MESSAGE = "File already exists";
     return Step::kAccept;
   }
   if (rt.error_code() != err::kFileNotFound) return Step::kLeave;
   t.reg_file.create();
-  if (rt.error_code() != err::kNone) {
+  if (failed(rt)) {
     // The disk refused the file: nothing was added.
     t.g.MESSAGE = rt.error_message();
     t.screen.select_field(u.name_field);
@@ -75,7 +76,7 @@ Step delete_file(Tallywick& t) {
   t.reg_file.close();
   t.CHK.FILE_NAME = register_path(t.g.REGISTER_PATH.view(), t.g.REGISTER_NAME.view());
   t.reg_file.remove();
-  if (t.rt.error_code() != err::kNone) {
+  if (failed(t.rt)) {
     t.g.MESSAGE = t.rt.error_message();
     return Step::kAccept;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ledger/register_entry.h"
 #include "app/maintenance/maintenance_window.h"
 #include "app/shell/colours.h"
 #include "app/shell/range_fields.h"
@@ -28,24 +29,17 @@ bool last_date_taken(Tallywick& t, DeleteRegLocals& d) {
                           pic_date, d.CLEAR_MESSAGE.ref());
 }
 
-bool marked_yes(const RegRecord& reg) { return clip(upper(reg.RECONCILE.view())) == "YES"; }
-
-// The entry's effect on the running balance: deposits add, everything else subtracts.
-double net_of(const RegRecord& reg) {
-  return reg.ACTION_TYPE.get() == kDeposit ? reg.DEPOSIT_AMT.get() : -reg.CHECK_AMT.get();
-}
-
 // True when some entry comes before REPORT_FROM in date order (and so before every
 // entry the clearing can reach).
 bool entries_before_range(Tallywick& t) {
-  RecordFile& reg = t.reg_file;
-  reg.set(kRegDateKey);
-  if (reg.eof()) return false;
-  reg.next();
-  if (t.rt.error_code() != err::kNone) return false;
-  const std::int32_t date = t.REG.DATE.get();
-  const std::int32_t from = t.g.REPORT_FROM.get();
-  return date < from || (date == from && t.REG.CHECK_NUMBER.get() < 0);
+  bool before = false;
+  for_each_record(t.rt, t.reg_file, kRegDateKey, [&] {
+    const std::int32_t date = t.REG.DATE.get();
+    const std::int32_t from = t.g.REPORT_FROM.get();
+    before = date < from || (date == from && t.REG.CHECK_NUMBER.get() < 0);
+    return false;  // the first entry tells
+  });
+  return before;
 }
 
 // The deleted entries of one clearing: how many, their net, the last one's date.
@@ -83,33 +77,33 @@ void clear_range(Tallywick& t, DeleteRegLocals& d) {
   const bool carried_forward = entries_before_range(t);
   r.DATE = t.g.REPORT_FROM;
   r.CHECK_NUMBER = 0;
-  reg.set_at(kRegDateKey);
-  if (reg.eof()) t.g.REQUEST = 0;
   d.ALL_MARKED = 1;
   d.delete_error = err::kNone;
+  bool any = false;
   ClearedRun run;
-  while (!reg.eof()) {
-    reg.next();
-    if (t.rt.error_code() != err::kNone) break;
-    if (r.DATE.get() > t.g.REPORT_TO.get()) break;
+  for_each_record_from(t.rt, reg, kRegDateKey, [&] {
+    any = true;
+    if (r.DATE.get() > t.g.REPORT_TO.get()) return false;
     t.g.REQUEST = 1;
-    if (!marked_yes(r)) {
+    if (!is_marked_yes(r)) {
       d.ALL_MARKED = 0;
-      break;
+      return false;
     }
-    const double net = net_of(r);
+    const double net = signed_amount(r);
     const std::int32_t date = r.DATE.get();
     reg.delete_();
-    if (t.rt.error_code() != err::kNone) {
+    if (failed(t.rt)) {
       d.delete_error = t.rt.error_code();
       d.CLEAR_MESSAGE = t.rt.error_message();
-      break;
+      return false;
     }
     d.CLEARED = 1;
     run.count += 1;
     run.net = run.net.get() + net;
     run.last_date = date;
-  }
+    return true;
+  });
+  if (!any) t.g.REQUEST = 0;
   if (run.count > 0 && carried_forward) carry_run(t, d, run);
   reg.set(kRegDateKey);
 }
@@ -121,14 +115,13 @@ void clear_range(Tallywick& t, DeleteRegLocals& d) {
 void drop_carried_at_head(Tallywick& t, DeleteRegLocals& d) {
   RecordFile& reg = t.reg_file;
   if (d.carried.empty()) return;
-  reg.set(kRegDateKey);
-  while (!reg.eof()) {
-    reg.next();
-    if (t.rt.error_code() != err::kNone) break;
-    if (std::find(d.carried.begin(), d.carried.end(), reg.pointer()) == d.carried.end()) break;
+  for_each_record(t.rt, reg, kRegDateKey, [&] {
+    if (std::find(d.carried.begin(), d.carried.end(), reg.pointer()) == d.carried.end()) {
+      return false;
+    }
     reg.delete_();
-    if (stop_on_error(t.rt)) break;
-  }
+    return !stop_on_error(t.rt);
+  });
   d.carried.clear();
   reg.set(kRegDateKey);
 }

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <vector>
 
-#include "app/maintenance/maintenance_test_support.h"
+#include "app/app_test_rig.h"
+#include "app/register/opening_balance.h"
 #include "runtime/storage/data_file_format.h"
 
 namespace tw::app::testing {
@@ -43,7 +44,7 @@ ClearRun run_clear(AppRig& rig, const std::vector<Entry>& entries,
       [&](Tallywick& t) {
         make_register(t, "HOME.REG");
         for (const Entry& e : entries) add_entry(t, e);
-        result.before = read_register(t);
+        result.before = read_entries(t);
         if (held.empty()) return;
         t.reg_file.close();
         std::fstream f(rig.path("HOME.REG"), std::ios::in | std::ios::out | std::ios::binary);
@@ -59,7 +60,7 @@ ClearRun run_clear(AppRig& rig, const std::vector<Entry>& entries,
       },
       [&](Tallywick& t) {
         result.request = t.g.REQUEST.get();
-        result.after = read_register(t);
+        result.after = read_entries(t);
       });
   return result;
 }
@@ -162,26 +163,14 @@ TEST(DeleteRegTest, EmptyRangesDeleteNothing) {
   }
 }
 
-// The register screen's opening-balance entry after clearing, made on the register as
-// it stood before: when its first entry is gone, a deposit dated the day before the
-// first entry that still exists, holding the balance before that entry.
-void add_opening_balance(Tallywick& t, const std::vector<ReadEntry>& before) {
-  t.reg_file.get(before[0].record);
-  if (t.rt.error_code() == err::kNone) return;
-  for (std::size_t i = 1; i < before.size(); ++i) {
-    t.reg_file.get(before[i].record);
-    if (t.rt.error_code() != err::kNone) continue;
-    const ReadEntry& e = before[i];
-    add_entry(t, {.type = kDeposit,
-                  .date = {},
-                  .payee = "Deposit",
-                  .amount = e.balance - (e.type == kDeposit ? e.amount : -e.amount),
-                  .reconcile = "Yes",
-                  .remark = "System Initial Deposit"});
-    t.REG.DATE = e.date - 1;
-    t.reg_file.put();
-    return;
-  }
+// The register screen's table of the register as it stands, as the screen builds it.
+void fill_table(Tallywick& t, RegisterTable& table) {
+  for_each_record_in_file_order(t.rt, t.reg_file, [&] {
+    table.take(t.REG, static_cast<std::int32_t>(t.reg_file.pointer()));
+    return table.add().is_ok();
+  });
+  Decimal<5, 0> last_check_no;
+  table.sort_and_recompute(0, last_check_no);
 }
 
 TEST(DeleteRegTest, EveryRemainingBalanceStaysAsItWasAfterTheOpeningBalance) {
@@ -249,17 +238,20 @@ TEST(DeleteRegTest, EveryRemainingBalanceStaysAsItWasAfterTheOpeningBalance) {
     }
     rig.keys({kKeyCtrlEsc});  // for a last round that keeps the window
     ClearRun run;
+    RegisterTable shown;  // the register screen's table before the clearing
     rig.run(
         "DELETE_REG",
         [&](Tallywick& t) {
           make_register(t, "HOME.REG");
           for (const Entry& e : entries) add_entry(t, e);
-          run.before = read_register(t);
+          run.before = read_entries(t);
+          fill_table(t, shown);
         },
         [&](Tallywick& t) {
           run.request = t.g.REQUEST.get();
-          if (run.request == 1) add_opening_balance(t, run.before);
-          run.after = read_register(t);
+          // The register screen adds its opening-balance entry on return.
+          if (run.request == 1) make_opening_balance(t, shown);
+          run.after = read_entries(t);
         });
     EXPECT_EQ(run.request, 1) << c.name;
     int survivors = 0;

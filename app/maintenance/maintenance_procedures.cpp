@@ -1,7 +1,5 @@
 #include "app/maintenance/maintenance_procedures.h"
 
-#include <memory>
-
 #include "app/maintenance/delete_reg.h"
 #include "app/maintenance/mark_reg.h"
 #include "app/maintenance/rebuild.h"
@@ -11,9 +9,7 @@ namespace tw::app {
 void add_maintenance_procedures(Tallywick& t) {
   MarkRegLocals& mark_reg = make_locals<MarkRegLocals>(t);
   // The clearing window's range fields are the globals REPORT_FROM and REPORT_TO.
-  auto delete_reg_locals = std::make_shared<DeleteRegLocals>(t.g);
-  t.rt.keep_alive(delete_reg_locals);
-  DeleteRegLocals& delete_reg = *delete_reg_locals;
+  DeleteRegLocals& delete_reg = make_locals<DeleteRegLocals>(t, t.g);
   RebuildLocals& rebuild = make_locals<RebuildLocals>(t);
   add_procedure(t, "MARK_REG", [&t, &mark_reg] { MARK_REG(t, mark_reg); });
   add_procedure(t, "DELETE_REG", [&t, &delete_reg] { DELETE_REG(t, delete_reg); });

@@ -29,16 +29,16 @@ bool last_number_taken(Tallywick& t, MarkRegLocals& m) {
 void mark_range(Tallywick& t, MarkRegLocals& m, std::string_view mark) {
   RecordFile& reg = t.reg_file;
   t.REG.CHECK_NUMBER = m.MARK_FROM;
-  reg.set_at(kRegCheckKey);
-  if (reg.eof()) t.g.REQUEST = 0;
-  while (!reg.eof()) {
-    reg.next();
-    if (t.rt.error_code() != err::kNone) return;
-    if (t.REG.CHECK_NUMBER.as_long() > m.MARK_TO.as_long()) return;
+  bool any = false;
+  for_each_record_from(t.rt, reg, kRegCheckKey, [&] {
+    any = true;
+    if (t.REG.CHECK_NUMBER.as_long() > m.MARK_TO.as_long()) return false;
     t.REG.RECONCILE = mark;
     reg.put();
     stop_on_error(t.rt);
-  }
+    return true;
+  });
+  if (!any) t.g.REQUEST = 0;
 }
 
 }  // namespace

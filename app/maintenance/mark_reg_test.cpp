@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "app/maintenance/maintenance_test_support.h"
+#include "app/app_test_rig.h"
 
 namespace tw::app::testing {
 namespace {
@@ -31,7 +31,7 @@ MarkRun run_mark(AppRig& rig, const std::vector<Entry>& entries) {
       },
       [&](Tallywick& t) {
         result.request = t.g.REQUEST.get();
-        for (const ReadEntry& e : read_register(t)) result.marks[e.record] = e.reconcile;
+        for (const ReadEntry& e : read_entries(t)) result.marks[e.record] = e.reconcile;
       });
   return result;
 }

@@ -2,6 +2,7 @@
 
 #include "app/maintenance/maintenance_window.h"
 #include "app/shell/colours.h"
+#include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/core/key_codes.h"
@@ -37,7 +38,7 @@ void rebuild_file(Tallywick& t, int choice) {
   }
   const Rebuildable r = rebuildable(t, choice);
   r.file->pack();
-  if (t.rt.error_code() != err::kNone) {
+  if (failed(t.rt)) {
     t.g.MESSAGE = t.rt.error_message();
     t.g.REQUEST = 0;
     return;

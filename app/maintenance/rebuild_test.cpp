@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/maintenance/maintenance_test_support.h"
+#include "app/app_test_rig.h"
 
 namespace tw::app::testing {
 namespace {
@@ -33,16 +33,17 @@ TEST(RebuildTest, TheRegisterLosesItsDeletedSlotsTwiceInARow) {
           t.reg_file.get(n);
           t.reg_file.delete_();
         }
-        before = read_register(t);
+        before = read_entries(t);
         size_before = std::filesystem::file_size(rig.path("HOME.REG"));
       },
-      [&](Tallywick& t) { after = read_register(t); });
+      [&](Tallywick& t) { after = read_entries(t); });
   EXPECT_EQ(std::filesystem::file_size(rig.path("HOME.REG")),
             size_before - 2 * (kRegRecordLength + 5));
   ASSERT_EQ(after.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(after[i].record, i + 1);  // renumbered from 1 in the old order
-    EXPECT_EQ(after[i].payee, before[i].payee);
+    ReadEntry renumbered = before[i];  // renumbered from 1 in the old order, else the same
+    renumbered.record = static_cast<std::uint32_t>(i + 1);
+    EXPECT_EQ(after[i], renumbered);
   }
   EXPECT_EQ(message_at(rig, 1), center("Register file rebuilt", 30));
   EXPECT_EQ(message_at(rig, 2), center("Register file rebuilt", 30));

@@ -3,6 +3,7 @@
 #include "app/printing/check_layout.h"
 #include "app/printing/number_words.h"
 #include "app/shell/file_declarations.h"
+#include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/print/report_statements.h"
@@ -72,7 +73,7 @@ std::uint16_t read_check_format(Tallywick& t) {
   const std::uint16_t opened = t.rt.error_code();
   if (opened != err::kNone && opened != err::kFileAlreadyOpen) return opened;
   t.for_file.set();
-  if (t.rt.error_code() != err::kNone) return t.rt.error_code();
+  if (failed(t.rt)) return t.rt.error_code();
   t.for_file.next();
   return t.rt.error_code();
 }
@@ -107,21 +108,19 @@ void print_check_range(Tallywick& t, CheckReport& report, int first, int last) {
   const bool opened_here = !t.reg_file.is_open();
   if (opened_here) {
     t.reg_file.open();
-    if (t.rt.error_code() != err::kNone) {
+    if (failed(t.rt)) {
       t.g.MESSAGE = t.rt.error_message();
       return;
     }
   }
   report_open(t.rt, report.report);
   t.REG.CHECK_NUMBER = first;
-  t.reg_file.set_at(kRegCheckKey);
-  for (;;) {
-    t.reg_file.next();
-    if (t.rt.error_code() != err::kNone) break;  // the end of the register
-    if (t.REG.CHECK_NUMBER.get() > last) break;
+  for_each_record_from(t.rt, t.reg_file, kRegCheckKey, [&] {
+    if (t.REG.CHECK_NUMBER.get() > last) return false;
     t.g.REQUEST = 1;
     print_one_check(t, report);
-  }
+    return true;
+  });
   if (t.g.REQUEST.get() == 0) t.g.MESSAGE = "No checks within range";
   report_close(t.rt, report.report);
   if (opened_here) t.reg_file.close();

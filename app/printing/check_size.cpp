@@ -73,7 +73,7 @@ void CHECK_SIZE(Tallywick& t, CheckSizeLocals& c) {
   ScreenEngine& s = t.screen;
   t.FOR.FORMAT_NO = 1;
   t.for_file.get_by_key(kForFormatKey);
-  if (t.rt.error_code() != err::kNone) {
+  if (failed(t.rt)) {
     t.rt.program_stop(t.rt.error_message());
     return end_check_size(t);
   }

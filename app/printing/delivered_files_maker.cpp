@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/printing/check_layout.h"
+#include "app/shell/statements.h"
 #include "platform/memory_platform.h"
 #include "runtime/core/runtime.h"
 #include "runtime/storage/storage.h"
@@ -39,7 +40,7 @@ std::string line_error(int number, const std::string& what) {
 
 // Reports the run time's current error as a message, or "" when there is none.
 std::string posted_error(Runtime& rt, const std::string& what) {
-  if (rt.error_code() == 0) return {};
+  if (!failed(rt)) return {};
   return what + ": " + rt.error_message();
 }
 

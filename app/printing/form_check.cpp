@@ -122,7 +122,7 @@ void save_compiled_layout(Tallywick& t) {
   compile_layout(t.FOR, [&t](int number) -> const NamRecord* {
     t.NAM.FIELD_NBR = number;
     t.nam_file.get_by_key(kNamFieldKey);
-    if (t.rt.error_code() != err::kNone) {
+    if (failed(t.rt)) {
       t.NAM = NamRecord{};
       return nullptr;
     }

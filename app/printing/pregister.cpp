@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/ledger/running_balance.h"
 #include "app/shell/file_declarations.h"
+#include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
 #include "runtime/core/day_number.h"
 #include "runtime/core/error_codes.h"
@@ -80,21 +82,18 @@ DetailField bound_text(std::uint16_t offset, std::uint16_t width, ValueRef v) {
 // in the range; false at the end of the register (every entry after the range is
 // still read, so the balance always runs over the whole register).
 bool next_in_range(Tallywick& t, PregisterLocals& p) {
-  RegRecord& reg = t.REG;
-  for (;;) {
-    if (t.reg_file.eof()) return false;
-    t.reg_file.next();
-    if (t.rt.error_code() != err::kNone) return false;
-    if (reg.ACTION_TYPE.get() == kDeposit) {
-      p.entry_amount = reg.DEPOSIT_AMT;
-      p.balance = p.balance.get() + reg.DEPOSIT_AMT.get();
-    } else {
-      p.entry_amount = reg.CHECK_AMT;
-      p.balance = p.balance.get() - reg.CHECK_AMT.get();
-    }
+  const RegRecord& reg = t.REG;
+  bool in_range = false;
+  for_each_next(t.rt, t.reg_file, [&] {
+    p.entry_amount = entry_amount(reg);
+    RunningBalance balance(p.balance);
+    balance.add(reg);
+    p.balance = balance.value();
     const std::int32_t date = reg.DATE.get();
-    if (date >= t.g.REPORT_FROM.get() && date <= t.g.REPORT_TO.get()) return true;
-  }
+    in_range = date >= t.g.REPORT_FROM.get() && date <= t.g.REPORT_TO.get();
+    return !in_range;
+  });
+  return in_range;
 }
 
 }  // namespace

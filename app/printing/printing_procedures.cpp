@@ -1,7 +1,5 @@
 #include "app/printing/printing_procedures.h"
 
-#include <memory>
-
 #include "app/printing/check_size.h"
 #include "app/printing/form_check.h"
 #include "app/printing/name.h"
@@ -13,28 +11,15 @@
 #include "app/printing/print_reg.h"
 
 namespace tw::app {
-namespace {
-
-// Locals whose reports or fields refer to the run's globals or record buffers: made
-// from them once for the run and kept alive like make_locals' own.
-template <class Locals, class... From>
-Locals& make_locals_from(Tallywick& t, From&... from) {
-  auto locals = std::make_shared<Locals>(from...);
-  t.rt.keep_alive(locals);
-  return *locals;
-}
-
-}  // namespace
-
 void add_printing_procedures(Tallywick& t) {
   PrintFormatLocals& print_format = make_locals<PrintFormatLocals>(t);
-  CheckSizeLocals& check_size = make_locals_from<CheckSizeLocals>(t, t);
+  CheckSizeLocals& check_size = make_locals<CheckSizeLocals>(t, t);
   FormCheckLocals& form_check = make_locals<FormCheckLocals>(t);
   NameLocals& name = make_locals<NameLocals>(t);
-  PrintCheckLocals& print_check = make_locals_from<PrintCheckLocals>(t, t.g);
-  PrintAlignLocals& print_align = make_locals_from<PrintAlignLocals>(t, t.g);
-  PrintRegLocals& print_reg = make_locals_from<PrintRegLocals>(t, t.g);
-  PregisterLocals& pregister = make_locals_from<PregisterLocals>(t, t.g, t.REG);
+  PrintCheckLocals& print_check = make_locals<PrintCheckLocals>(t, t.g);
+  PrintAlignLocals& print_align = make_locals<PrintAlignLocals>(t, t.g);
+  PrintRegLocals& print_reg = make_locals<PrintRegLocals>(t, t.g);
+  PregisterLocals& pregister = make_locals<PregisterLocals>(t, t.g, t.REG);
   add_procedure(t, "LOAD_LITERAL", [&t] { LOAD_LITERAL(t.g); });
   add_procedure(t, "PRINT_FORMAT", [&t, &print_format] { PRINT_FORMAT(t, print_format); });
   add_procedure(t, "CHECK_SIZE", [&t, &check_size] { CHECK_SIZE(t, check_size); });

@@ -19,7 +19,7 @@ constexpr std::uint16_t kTextEntry = kFieldOvertype | kFieldDropLeadingBlanks;
 
 }  // namespace
 
-void AmountFormLocals::build(Tallywick& t, const AmountFormLayout& l) {
+AmountFormLocals::AmountFormLocals(Tallywick& t, const AmountFormLayout& l) {
   using namespace colour;
   layout = &l;
   const int frame_height = l.height - 1, frame_width = l.width - 1;

@@ -35,7 +35,7 @@ struct AmountFormLayout {
 
 struct AmountFormLocals {
   // Declares the window over t's REG record buffer.
-  void build(Tallywick& t, const AmountFormLayout& layout);
+  AmountFormLocals(Tallywick& t, const AmountFormLayout& layout);
   const AmountFormLayout* layout = nullptr;
   std::optional<FrameTexts> frame;
   Screen screen;
@@ -51,7 +51,6 @@ struct AmountFormLocals {
 // Runs the form on the REG record buffer for REQUEST (1 add, 2 change, 3 delete). On
 // return REQUEST is 0 when the entry was written or deleted, else unchanged; a write
 // that fails keeps the form open with the error's message.
-// REQUIRES: f.build() has run.
 void run_amount_form(Tallywick& t, AmountFormLocals& f);
 
 }  // namespace tw::app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/register/opening_balance.h"
 #include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
@@ -231,25 +232,24 @@ void Checkbook::run() {
 // --- The table ----------------------------------------------------------------------
 
 void Checkbook::build_table(bool last_page) {
-  Decimal<9, 2> accumulator;
+  RunningBalance balance;
   blank_list();
   table_.free();
   RecordFile& reg = t_.reg_file;
   reg.buffer(0.25);
-  reg.set();
-  for (;;) {
-    reg.next();
-    if (t_.rt.error_code() != err::kNone) break;  // the end, or a closed file
+  // Reading ends at the end of the file, or at once when it is closed.
+  for_each_record_in_file_order(t_.rt, reg, [&] {
     table_.take(t_.REG, static_cast<std::int32_t>(reg.pointer()));
-    RegisterTable::apply(accumulator, table_.entry);
-    table_.entry.BALANCE = accumulator;
+    RegisterTable::apply(balance, table_.entry);
+    table_.entry.BALANCE = balance.value();
     const Status added = table_.add();
     if (!added) {
       // The entry stays out of the view; reading goes on.
       s_.beep();
       t_.g.MESSAGE = error_message_for(added.code(), {});
     }
-  }
+    return true;
+  });
   reg.free_buffer();
   sort_and_recompute();
   c_.first = 1;
@@ -270,7 +270,7 @@ void Checkbook::add_written_entry() {
   const std::uint32_t number = reg.pointer();
   const auto record_no = static_cast<std::int32_t>(number);
   reg.get(number);
-  if (number == 0 || t_.rt.error_code() != err::kNone || table_.find(record_no) != 0) {
+  if (number == 0 || failed(t_.rt) || table_.find(record_no) != 0) {
     // The file's position is not on a new record (the form moved it after writing):
     // only the file itself can say what was added.
     build_table(true);
@@ -294,34 +294,13 @@ bool Checkbook::read_entry_under_bar() {
   (void)table_.get(position_under_bar());
   c_.last_fetched = table_.entry.RECORD_NO.get();
   t_.reg_file.get(static_cast<std::uint32_t>(c_.last_fetched));
-  if (t_.rt.error_code() == err::kNone) return true;
+  if (!failed(t_.rt)) return true;
   t_.g.MESSAGE = t_.rt.error_message();
   build_table();
   return false;
 }
 
-void Checkbook::make_opening_balance() {
-  // On the table as it stood before the clearing: when its first entry is gone, the
-  // balance before the first entry that is left becomes an opening deposit.
-  const std::int32_t n = table_.count();
-  for (std::int32_t i = 1; i <= n; ++i) {
-    (void)table_.get(i);  // within 1 to count(): cannot fail
-    t_.reg_file.get(static_cast<std::uint32_t>(table_.entry.RECORD_NO.get()));
-    if (t_.rt.error_code() != err::kNone) continue;
-    if (i == 1) return;
-    clear_reg(t_);
-    RegRecord& r = t_.REG;
-    r.DATE = table_.entry.DATE.as_long() - 1;
-    r.ACTION_TYPE = static_cast<int>(kDeposit);
-    r.PAYEE = "Deposit";
-    r.REMARK = "System Initial Deposit";
-    r.RECONCILE = "Yes";
-    r.DEPOSIT_AMT = table_.balance_before();
-    t_.reg_file.add();
-    stop_on_error(t_.rt);
-    return;
-  }
-}
+void Checkbook::make_opening_balance() { app::make_opening_balance(t_, table_); }
 
 bool Checkbook::ensure_entries() {
   if (table_.count() > 0) return true;
@@ -345,7 +324,7 @@ bool Checkbook::open_register() {
   }
   if (t_.reg_file.is_open()) return true;
   t_.reg_file.open();
-  if (t_.rt.error_code() == err::kNone) return true;
+  if (!failed(t_.rt)) return true;
   s_.beep();
   t_.g.MESSAGE = t_.rt.error_message();
   return false;
@@ -376,9 +355,9 @@ void Checkbook::show_last_page() {
 
 void Checkbook::show_row(int row, std::int32_t position) {
   (void)table_.get(position);  // callers pass a position within 1 to count()
-  const RegisterEntry& e = table_.entry;
+  const RegisterRow& e = table_.entry;
   t_.reg_file.get(static_cast<std::uint32_t>(e.RECORD_NO.get()));
-  if (t_.rt.error_code() != err::kNone) clear_reg(t_);
+  if (failed(t_.rt)) clear_reg(t_);
   const RegRecord& r = t_.REG;
   const int top = entry_row(row);
   s_.show_text(top, 3, r.CHECK_NUMBER.text(), &pic_num5zb);
@@ -572,7 +551,7 @@ void Checkbook::toggle_mark() {
   const std::string mark = upper(t_.REG.RECONCILE.view()) == "YES" ? "No" : "Yes";
   t_.REG.RECONCILE = mark;
   t_.reg_file.put();
-  if (t_.rt.error_code() != err::kNone) {
+  if (failed(t_.rt)) {
     // The mark is shown and kept only once it is on disk: after the stop screen the
     // view comes from the file again.
     const std::string message = t_.rt.error_message();

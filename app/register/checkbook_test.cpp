@@ -59,13 +59,11 @@ std::string may(int day) { return (day < 10 ? " 5/0" : " 5/") + std::to_string(d
 // Reads the register file in date order: "date check type amount mark" per entry.
 std::vector<std::string> register_entries(Tallywick& t) {
   std::vector<std::string> out;
-  for_each_record(t.rt, t.reg_file, kRegDateKey, [&] {
-    const RegRecord& r = t.REG;
-    out.push_back(r.DATE.text() + " " + r.CHECK_NUMBER.text() + " " + r.ACTION_TYPE.text() + " " +
-                  (r.ACTION_TYPE.get() == kDeposit ? r.DEPOSIT_AMT.text() : r.CHECK_AMT.text()) +
-                  " " + clip(r.RECONCILE.view()) + " " + clip(r.REMARK.view()));
-    return true;
-  });
+  for (const ReadEntry& e : read_entries(t)) {
+    out.push_back(std::to_string(e.date) + " " + std::to_string(e.number) + " " +
+                  std::to_string(e.type) + " " + Decimal<5, 2>(e.amount).text() + " " +
+                  clip(e.reconcile) + " " + e.remark);
+  }
   return out;
 }
 

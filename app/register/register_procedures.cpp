@@ -12,17 +12,12 @@ namespace tw::app {
 
 void add_register_procedures(Tallywick& t) {
   CheckbookLocals& checkbook = make_locals<CheckbookLocals>(t);
-  UpdateCheckLocals& update_check = make_locals<UpdateCheckLocals>(t);
-  update_check.build(t);
-  AmountFormLocals& update_dep = make_locals<AmountFormLocals>(t);
-  update_dep.build(t, kDepositForm);
-  AmountFormLocals& update_with = make_locals<AmountFormLocals>(t);
-  update_with.build(t, kWithdrawalForm);
-  AmountFormLocals& update_serv = make_locals<AmountFormLocals>(t);
-  update_serv.build(t, kServiceChargeForm);
+  UpdateCheckLocals& update_check = make_locals<UpdateCheckLocals>(t, t);
+  AmountFormLocals& update_dep = make_locals<AmountFormLocals>(t, t, kDepositForm);
+  AmountFormLocals& update_with = make_locals<AmountFormLocals>(t, t, kWithdrawalForm);
+  AmountFormLocals& update_serv = make_locals<AmountFormLocals>(t, t, kServiceChargeForm);
   RememberLocals& remember = make_locals<RememberLocals>(t);
-  UpdateRemLocals& update_rem = make_locals<UpdateRemLocals>(t);
-  update_rem.build(t);
+  UpdateRemLocals& update_rem = make_locals<UpdateRemLocals>(t, t);
   add_procedure(t, "CHECKBOOK", [&t, &checkbook] { CHECKBOOK(t, checkbook); });
   add_procedure(t, "UPDATE_CHECK", [&t, &update_check] { UPDATE_CHECK(t, update_check); });
   add_procedure(t, "UPDATE_DEP", [&t, &update_dep] { UPDATE_DEP(t, update_dep); });

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/core/string_ops.h"
-
 namespace tw::app {
 
 void RegisterTable::take(const RegRecord& record, std::int32_t record_no) {
@@ -13,34 +11,26 @@ void RegisterTable::take(const RegRecord& record, std::int32_t record_no) {
   entry.CHECK_NUMBER = record.CHECK_NUMBER;
   entry.TYPE = record.ACTION_TYPE;
   entry.MARK = record.RECONCILE;
-  if (record.ACTION_TYPE.get() == kDeposit) {
-    entry.AMOUNT = record.DEPOSIT_AMT;
-  } else {
-    entry.AMOUNT = record.CHECK_AMT;
-  }
+  entry.AMOUNT = entry_amount(record);
 }
 
-void RegisterTable::apply(Decimal<9, 2>& accumulator, const RegisterEntry& e) {
-  if (e.TYPE.get() == kDeposit) {
-    accumulator = accumulator.get() + e.AMOUNT.get();
-  } else {
-    accumulator = accumulator.get() - e.AMOUNT.get();
-  }
+void RegisterTable::apply(RunningBalance& balance, const RegisterRow& row) {
+  balance.add(row.TYPE.get(), row.AMOUNT.get());
 }
 
 std::int32_t RegisterTable::sort_and_recompute(std::int32_t remembered_record_no,
                                                Decimal<5, 0>& last_check_no) {
   table_.sort(entry.CHECK_NUMBER);
   table_.sort(entry.DATE);
-  Decimal<9, 2> accumulator;
+  RunningBalance balance;
   std::int32_t highest = 0;
   const std::int32_t n = count();
   // Positions 1 to count() always hold an entry, and PUT follows the GET that fetched
   // it: neither can fail here.
   for (std::int32_t i = 1; i <= n; ++i) {
     (void)table_.get(i);
-    apply(accumulator, entry);
-    entry.BALANCE = accumulator;
+    apply(balance, entry);
+    entry.BALANCE = balance.value();
     (void)table_.put();
     if (entry.CHECK_NUMBER.get() > highest) highest = entry.CHECK_NUMBER.get();
   }
@@ -51,7 +41,7 @@ std::int32_t RegisterTable::sort_and_recompute(std::int32_t remembered_record_no
 Status RegisterTable::place_changed(std::int32_t old_position, std::int32_t* placed,
                                     Decimal<5, 0>& last_check_no) {
   // The binary search reads entries through the record: the changed one is kept aside.
-  std::uint8_t changed[sizeof(RegisterEntry)];
+  std::uint8_t changed[sizeof(RegisterRow)];
   std::memcpy(changed, static_cast<const void*>(&entry), sizeof changed);
   const double date = entry.DATE.get();
   const std::int32_t check = entry.CHECK_NUMBER.get();
@@ -74,20 +64,18 @@ Status RegisterTable::place_changed(std::int32_t old_position, std::int32_t* pla
   // (a balance follows from the one before and its own entry), and the rest are left.
   const std::int32_t from = added ? std::min(old_position, low) : old_position;
   const std::int32_t through = added ? std::max(old_position, low) : old_position;
-  Decimal<9, 2> accumulator;
-  if (from > 1 && table_.get(from - 1).is_ok()) accumulator = entry.BALANCE;
+  RunningBalance balance;
+  if (from > 1 && table_.get(from - 1).is_ok()) balance = RunningBalance(entry.BALANCE);
   const std::int32_t n = count();
   // Positions 1 to count() always hold an entry, and PUT follows the GET that fetched
   // it: neither can fail here.
   for (std::int32_t i = std::max(from, 1); i <= n; ++i) {
     (void)table_.get(i);
-    apply(accumulator, entry);
-    if (i > through &&
-        std::memcmp(entry.BALANCE.data(), accumulator.data(), sizeof accumulator) == 0) {
-      break;
-    }
+    apply(balance, entry);
+    const Decimal<9, 2>& after = balance.value();
+    if (i > through && std::memcmp(entry.BALANCE.data(), after.data(), sizeof after) == 0) break;
     // The same type: its bytes are the value.
-    std::memcpy(entry.BALANCE.data(), accumulator.data(), sizeof accumulator);
+    std::memcpy(entry.BALANCE.data(), after.data(), sizeof after);
     (void)table_.put();
   }
   last_check_no = highest_check_number();
@@ -109,15 +97,15 @@ std::int32_t RegisterTable::highest_check_number() const {
 }
 
 void RegisterTable::recompute_from(std::int32_t p, Decimal<5, 0>& last_check_no) {
-  Decimal<9, 2> accumulator;
-  if (p > 1 && table_.get(p - 1).is_ok()) accumulator = entry.BALANCE;
+  RunningBalance balance;
+  if (p > 1 && table_.get(p - 1).is_ok()) balance = RunningBalance(entry.BALANCE);
   const std::int32_t n = count();
   // Positions 1 to count() always hold an entry, and PUT follows the GET that fetched
   // it: neither can fail here.
   for (std::int32_t i = std::max(p, 1); i <= n; ++i) {
     (void)table_.get(i);
-    apply(accumulator, entry);
-    entry.BALANCE = accumulator;
+    apply(balance, entry);
+    entry.BALANCE = balance.value();
     (void)table_.put();
   }
   for (std::int32_t i = n; i >= 1; --i) {
@@ -139,34 +127,17 @@ std::int32_t RegisterTable::find(std::int32_t record_no) {
 }
 
 double RegisterTable::balance_before() const {
-  Decimal<9, 2> before;
-  if (entry.TYPE.get() == kDeposit) {
-    before = entry.BALANCE.get() - entry.AMOUNT.get();
-  } else {
-    before = entry.BALANCE.get() + entry.AMOUNT.get();
-  }
-  return before.get();
+  return RunningBalance::before(entry.TYPE.get(), entry.AMOUNT.get(), entry.BALANCE);
 }
 
 Reconciliation RegisterTable::reconcile() {
-  Decimal<9, 2> debits;
-  Decimal<9, 2> deposits;
+  ReconciliationTally tally;
   const std::int32_t n = count();
   for (std::int32_t i = 1; i <= n; ++i) {
     (void)table_.get(i);  // within 1 to count(): cannot fail
-    if (upper(entry.MARK.view()) != "NO ") continue;
-    if (entry.TYPE.get() == kDeposit) {
-      deposits = deposits.get() + entry.AMOUNT.get();
-    } else {
-      debits = debits.get() + entry.AMOUNT.get();
-    }
+    tally.add(entry.TYPE.get(), entry.AMOUNT.get(), entry.MARK.view());
   }
-  Reconciliation r;
-  if (n > 0 && table_.get(n).is_ok()) r.checkbook_balance = entry.BALANCE.get();
-  r.outstanding_debits = debits.get();
-  r.outstanding_deposits = deposits.get();
-  r.bank_balance = r.checkbook_balance + r.outstanding_debits - r.outstanding_deposits;
-  return r;
+  return tally.figures();
 }
 
 }  // namespace tw::app

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "app/ledger/reconciliation.h"
+#include "app/ledger/running_balance.h"
 #include "app/shell/records.h"
 #include "runtime/core/memory_table.h"
 #include "runtime/core/status.h"
@@ -13,8 +15,9 @@
 
 namespace tw::app {
 
-// One entry of the table (25 bytes), in this field order.
-struct RegisterEntry {
+// One row of the table (25 bytes), in this field order: the figures of one register
+// entry (app/ledger's rules read them) and its running balance.
+struct RegisterRow {
   Long RECORD_NO;         // the register record's number in its file
   Decimal<7, 0> DATE;     // REG:DATE (the day number)
   Short CHECK_NUMBER;     // REG:CHECK_NUMBER
@@ -23,15 +26,7 @@ struct RegisterEntry {
   Byte TYPE;              // REG:ACTION_TYPE
   String<3> MARK;         // REG:RECONCILE
 };
-static_assert(sizeof(RegisterEntry) == 25);
-
-// The four figures of a reconciliation.
-struct Reconciliation {
-  double checkbook_balance = 0;
-  double outstanding_debits = 0;    // checks, withdrawals and charges marked "No"
-  double outstanding_deposits = 0;  // deposits marked "No"
-  double bank_balance = 0;
-};
+static_assert(sizeof(RegisterRow) == 25);
 
 class RegisterTable {
  public:
@@ -40,7 +35,7 @@ class RegisterTable {
   RegisterTable& operator=(const RegisterTable&) = delete;
 
   // The table's record: what get() fetched last, and what add() copies in.
-  RegisterEntry entry;
+  RegisterRow entry;
 
   // Fills the record from a register record with its record number: date, check
   // number, type, mark and the amount its type uses; the balance is left alone.
@@ -79,16 +74,14 @@ class RegisterTable {
   void recompute_from(std::int32_t p, Decimal<5, 0>& last_check_no);
   // The position of the entry with that record number (left in the record), or 0.
   std::int32_t find(std::int32_t record_no);
-  // The balance just before the entry in the record: its balance less its amount for
-  // a deposit, plus its amount for the other types.
+  // The balance just before the entry in the record: its signed amount taken back from
+  // its balance.
   double balance_before() const;
-  // The reconciliation of the whole table: entries whose mark upper-cased is "NO" are
-  // outstanding; every other mark counts as cleared.
+  // The reconciliation of the whole table, in table order (app/ledger's rules).
   Reconciliation reconcile();
 
-  // The balance accumulator: amount applied by type (a deposit raises it, every other
-  // type lowers it), rounded to cents at every step.
-  static void apply(Decimal<9, 2>& accumulator, const RegisterEntry& e);
+  // Adds the row's entry to a running balance.
+  static void apply(RunningBalance& balance, const RegisterRow& row);
 
  private:
   // The highest check number of all entries (0 when none is above 0).

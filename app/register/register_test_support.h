@@ -44,22 +44,18 @@ inline std::string amount_text(double amount) {
 }
 
 // "type|number|m/d/yyyy|payee|check amount|deposit amount|mark|remark" of an entry.
-inline std::string entry_line(const RegRecord& r) {
-  const CivilDate d = civil_date(r.DATE.get());
-  return std::to_string(r.ACTION_TYPE.get()) + "|" + std::to_string(r.CHECK_NUMBER.get()) + "|" +
-         std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year) +
-         "|" + clip(r.PAYEE.view()) + "|" + amount_text(r.CHECK_AMT.get()) + "|" +
-         amount_text(r.DEPOSIT_AMT.get()) + "|" + clip(r.RECONCILE.view()) + "|" +
-         clip(r.REMARK.view());
+inline std::string entry_line(const ReadEntry& e) {
+  const CivilDate d = civil_date(e.date);
+  return std::to_string(e.type) + "|" + std::to_string(e.number) + "|" + std::to_string(d.month) +
+         "/" + std::to_string(d.day) + "/" + std::to_string(d.year) + "|" + e.payee + "|" +
+         amount_text(e.check_amt) + "|" + amount_text(e.deposit_amt) + "|" + clip(e.reconcile) +
+         "|" + e.remark;
 }
 
 // The register's entries in date order.
 inline std::vector<std::string> register_lines(Tallywick& t) {
   std::vector<std::string> lines;
-  for_each_record(t.rt, t.reg_file, kRegDateKey, [&] {
-    lines.push_back(entry_line(t.REG));
-    return true;
-  });
+  for (const ReadEntry& e : read_entries(t)) lines.push_back(entry_line(e));
   return lines;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/register/entry_form.h"
 #include "app/shell/colours.h"
+#include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/screen/picture/picture_catalogue.h"
@@ -83,13 +84,12 @@ void fill_page(Tallywick& t, RememberLocals& m) {
     rem.skip(-(kPageSize - 1));
   }
   std::int32_t bar_row = m.bar.get();
-  for (int row = 1; row <= kPageSize; ++row) {
-    rem.next();
-    if (t.rt.error_code() != 0) break;
-    show_entry(t, m, row);
+  int row = 0;
+  for_each_next(t.rt, rem, [&] {
+    show_entry(t, m, ++row);
     if (m.bar_record != 0 && rem.pointer() == m.bar_record) bar_row = row;
-    if (rem.eof()) break;
-  }
+    return row < kPageSize;
+  });
   m.bar = bar_row;
   t.REM = RemRecord{};
 }

@@ -43,17 +43,17 @@ void show_amount_in_words(Tallywick& t, UpdateCheckLocals& c) {
 void remember_check(Tallywick& t) {
   RecordFile& rem = t.rem_file;
   t.REM.PAYEE = t.REG.PAYEE;
-  rem.set_at(kRemPayeeKey);
-  while (!rem.eof()) {
-    rem.next();
-    if (t.rt.error_code() != err::kNone) {
-      if (rem.eof()) break;
-      stop_on_error(t.rt);
-      return;
-    }
-    if (t.REM.PAYEE.view() != t.REG.PAYEE.view()) break;
-    if (t.REM.CHECK_AMT.get() == t.REG.CHECK_AMT.get()) return;
+  bool known = false;
+  const std::uint16_t read = for_each_record_from(t.rt, rem, kRemPayeeKey, [&] {
+    if (t.REM.PAYEE.view() != t.REG.PAYEE.view()) return false;
+    known = t.REM.CHECK_AMT.get() == t.REG.CHECK_AMT.get();
+    return !known;
+  });
+  if (read != err::kNone) {
+    stop_on_error(t.rt);
+    return;
   }
+  if (known) return;
   t.REM = RemRecord{};
   t.REM.PAYEE = t.REG.PAYEE;
   t.REM.CHECK_AMT = t.REG.CHECK_AMT;
@@ -64,7 +64,7 @@ void remember_check(Tallywick& t) {
 
 }  // namespace
 
-void UpdateCheckLocals::build(Tallywick& t) {
+UpdateCheckLocals::UpdateCheckLocals(Tallywick& t) {
   using namespace colour;
   screen = Screen{.flags = kScreenStored | kScreenShowsBackground,
                   .colour = kWindowText,
@@ -131,7 +131,7 @@ void UPDATE_CHECK(Tallywick& t, UpdateCheckLocals& c) {
     if (request == kAddRequest) {
       const RegRecord typed = r;
       t.reg_file.get_by_key(kRegCheckKey);
-      const bool used = t.rt.error_code() == err::kNone;
+      const bool used = !failed(t.rt);
       // The look-up leaves the file without a current record (or on the other check);
       // the register screen reads the check added last as the current record.
       if (c.added_record != 0) t.reg_file.get(c.added_record);

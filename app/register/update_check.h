@@ -16,7 +16,7 @@ class Tallywick;
 
 struct UpdateCheckLocals {
   // Declares the window over t's REG record buffer.
-  void build(Tallywick& t);
+  explicit UpdateCheckLocals(Tallywick& t);
   FrameTexts frame{74};
   Screen screen;
   ElementId message;  // the message line, row 3

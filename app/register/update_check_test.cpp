@@ -279,5 +279,43 @@ TEST(UpdateCheck, WindowLayout) {
   EXPECT_EQ(shot.attr(top + 2, left + 66), colour::kKeyCap);  // the number being edited
 }
 
+// A check typed into the form lands in the register file as these bytes: the slot of
+// record 1 (status and link), then the record field by field. Written out here rather
+// than read back through the engine that wrote them.
+TEST(UpdateCheck, ATypedCheckIsTheseBytesInTheRegisterFile) {
+  AppRig rig;
+  rig.keys({kKeyEnter, kKeyEnter});  // check number 101, today's date
+  rig.type("Rent");
+  rig.keys({kKeyEnter});
+  rig.type("1234.5");
+  rig.keys({kKeyEnter});
+  rig.type("May");
+  rig.keys({kKeyEnter, kKeyEnter, kKeyCtrlEsc});  // the remark, add, leave
+  rig.run("UPDATE_CHECK", [](Tallywick& t) {
+    make_register(t, "HOME.REG");
+    t.g.LAST_CHECK_NO = 100;
+    t.REG = RegRecord{};
+    t.g.REQUEST = kAddRequest;
+  });
+  const std::string file = rig.file_bytes("HOME.REG");
+  ASSERT_GE(file.size(), 25u);
+  std::uint32_t data_offset = 0;  // header bytes 21-24, little-endian
+  for (int i = 24; i >= 21; --i) data_offset = data_offset << 8 | std::uint8_t(file[i]);
+  ASSERT_EQ(file.size(), data_offset + 112u) << "one slot of 5 + 107 bytes";
+  const std::string expected = std::string("\x01\0\0\0\0", 5) +      // added; no link
+                               "Rent" + std::string(42, ' ') +       // PAYEE (46)
+                               std::string("\x65\x00", 2) +          // CHECK_NUMBER 101
+                               std::string("\x23\x0E\x01\x00", 4) +  // DATE 1 May 1990: 69155
+                               std::string("\x00\x12\x34\x50", 4) +  // CHECK_AMT +0001234.50
+                               std::string("\x00\x00\x00\x00", 4) +  // DEPOSIT_AMT 0
+                               "May" + std::string(22, ' ') +        // REMARK (25)
+                               "No " +                               // RECONCILE
+                               std::string(3, ' ') +                 // TAX
+                               std::string(15, ' ') +                // ACCOUNT
+                               "\x01";                               // ACTION_TYPE check
+  ASSERT_EQ(expected.size(), 112u);
+  EXPECT_EQ(file.substr(data_offset), expected);
+}
+
 }  // namespace
 }  // namespace tw::app::testing

@@ -15,7 +15,7 @@ constexpr RequestTexts kMessages{"Record will be Added", "Record will be Changed
 
 }  // namespace
 
-void UpdateRemLocals::build(Tallywick& t) {
+UpdateRemLocals::UpdateRemLocals(Tallywick& t) {
   using namespace colour;
   screen = Screen{.flags = kScreenStored | kScreenShowsBackground,
                   .colour = kWindowText,

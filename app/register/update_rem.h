@@ -10,7 +10,7 @@ class Tallywick;
 
 struct UpdateRemLocals {
   // Declares the window over t's REM record buffer.
-  void build(Tallywick& t);
+  explicit UpdateRemLocals(Tallywick& t);
   FrameTexts frame{79};
   Screen screen;
   ElementId message;  // MESSAGE, row 4

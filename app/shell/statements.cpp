@@ -9,7 +9,7 @@ std::uint16_t open_or_create(Runtime& rt, RecordFile& file) {
 }
 
 bool stop_on_error(Runtime& rt) {
-  if (rt.error_code() == err::kNone) return false;
+  if (!failed(rt)) return false;
   rt.program_stop(rt.error_message());
   return true;
 }

@@ -48,11 +48,13 @@ class Tallywick {
   Long start_background;
 };
 
-// The locals of a feature's procedures, made once for the run and kept alive by the
-// run time, so that they keep their values from one call to the next.
-template <class Locals>
-Locals& make_locals(Tallywick& t) {
-  auto locals = std::make_shared<Locals>();
+// The locals of a feature's procedures, made once for the run from the arguments their
+// constructor takes (the globals, a record buffer or the whole state their screens
+// refer to) and kept alive by the run time, so that they keep their values from one
+// call to the next.
+template <class Locals, class... From>
+Locals& make_locals(Tallywick& t, From&&... from) {
+  auto locals = std::make_shared<Locals>(std::forward<From>(from)...);
   t.rt.keep_alive(locals);
   return *locals;
 }

@@ -7,38 +7,64 @@
 
 namespace tw::tallyutil {
 
-std::optional<std::int64_t> parse_money(std::string_view text, char decimal_point, char thousands) {
+namespace {
+
+// An amount in ten-thousandths of the unit with at most max_places decimals.
+std::optional<std::int64_t> parse_decimal(std::string_view text, char decimal_point, char thousands,
+                                          int max_places) {
   text = trim(text);
   bool negative = false;
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
     negative = text[0] == '-';
     text.remove_prefix(1);
   }
-  std::int64_t whole = 0;
-  int whole_digits = 0, places = 0, fraction = 0;
-  bool point = false;
+  std::int64_t whole = 0, fraction = 0;
+  int whole_digits = 0, places = 0;
+  bool point = false, any_digit = false;
   for (char c : text) {
     if (c == decimal_point && !point) {
       point = true;
     } else if (c == thousands && thousands != 0 && !point && whole_digits > 0) {
       continue;
     } else if (c >= '0' && c <= '9') {
+      any_digit = true;
       if (point) {
-        if (++places > 2) return std::nullopt;
+        if (++places > max_places) return std::nullopt;
         fraction = fraction * 10 + (c - '0');
       } else {
-        // Far more digits than any amount has: refused before they could overflow.
-        if (++whole_digits > 15) return std::nullopt;
+        // Leading zeros do not count; far more digits than any amount has are refused
+        // before they could overflow.
+        if (whole_digits > 0 || c != '0') ++whole_digits;
+        if (whole_digits > 15) return std::nullopt;
         whole = whole * 10 + (c - '0');
       }
     } else {
       return std::nullopt;
     }
   }
-  if (whole_digits == 0 && places == 0) return std::nullopt;
-  if (places == 1) fraction *= 10;
-  const std::int64_t cents = whole * 100 + fraction;
-  return negative ? -cents : cents;
+  if (!any_digit) return std::nullopt;
+  for (; places < 4; ++places) fraction *= 10;
+  const std::int64_t units = whole * 10'000 + fraction;
+  return negative ? -units : units;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parse_money(std::string_view text, char decimal_point, char thousands) {
+  const std::optional<std::int64_t> units = parse_decimal(text, decimal_point, thousands, 2);
+  if (!units) return std::nullopt;
+  return *units / 100;
+}
+
+std::optional<BankAmount> parse_bank_amount(std::string_view text, char decimal_point) {
+  const std::optional<std::int64_t> units = parse_decimal(text, decimal_point, 0, 4);
+  if (!units) return std::nullopt;
+  const std::int64_t magnitude = *units < 0 ? -*units : *units;
+  BankAmount a;
+  a.rounded = magnitude % 100 != 0;
+  a.cents = (magnitude + 50) / 100;
+  if (*units < 0) a.cents = -a.cents;
+  return a;
 }
 
 std::int32_t parse_check_number(std::string_view text) {
@@ -65,6 +91,46 @@ std::string statement_fits_register(const Statement& s) {
     }
   }
   return "";
+}
+
+std::optional<std::size_t> choose_account(const std::vector<StatementAccount>& accounts,
+                                          const std::string& choice, std::string* error) {
+  if (accounts.size() == 1 && choice.empty()) return 0;
+  std::vector<std::size_t> by_id;
+  for (std::size_t i = 0; i < accounts.size(); ++i) {
+    if (!choice.empty() && accounts[i].id == choice) by_id.push_back(i);
+  }
+  if (by_id.size() == 1) return by_id[0];
+  std::string list;
+  for (std::size_t i = 0; i < accounts.size(); ++i) {
+    const StatementAccount& a = accounts[i];
+    char line[160];
+    std::snprintf(line, sizeof line, "\n  %3zu  %-24s %-12s %zu transaction%s", i + 1,
+                  a.id.empty() ? "(no id)" : a.id.c_str(), a.type.c_str(), a.transactions,
+                  a.transactions == 1 ? "" : "s");
+    list += line;
+  }
+  if (by_id.size() > 1) {
+    *error = "the account id \"" + choice + "\" is shared by " + std::to_string(by_id.size()) +
+             " accounts: give --account with the position of one" + list;
+    return std::nullopt;
+  }
+  if (!choice.empty()) {
+    const std::int32_t position = parse_check_number(choice);
+    if (position >= 1 && static_cast<std::size_t>(position) <= accounts.size()) {
+      return static_cast<std::size_t>(position - 1);
+    }
+    if (accounts.empty()) {
+      *error = "holds no account \"" + choice + "\"";
+    } else {
+      *error =
+          "holds no account \"" + choice + "\": give --account with an id or a position" + list;
+    }
+    return std::nullopt;
+  }
+  *error = "holds the statements of " + std::to_string(accounts.size()) +
+           " accounts: give --account with the id or the position of one" + list;
+  return std::nullopt;
 }
 
 int register_type_for(const StatementTransaction& t) {

@@ -27,13 +27,30 @@ struct StatementTransaction {
   BankKind kind = BankKind::kOther;
   std::string payee;  // UTF-8
   std::string memo;   // UTF-8
+  // The amount as the bank wrote it, when it held a fraction of a cent that was rounded.
+  std::string rounded_from;
 };
 
 struct Statement {
-  std::string format;  // "OFX" or "QIF"
+  std::string format;   // "OFX" or "QIF"
+  std::string account;  // the account read, when the file holds several ("" otherwise)
   std::vector<StatementTransaction> transactions;
   std::optional<std::int64_t> ending_balance;  // cents
 };
+
+// One account's statement in a file that holds several, as the refusal lists them.
+struct StatementAccount {
+  std::string id;    // OFX ACCTID, QIF account name ("" when the file gives none)
+  std::string type;  // OFX ACCTTYPE or CREDITCARD, QIF account type
+  std::size_t transactions = 0;
+};
+
+// Picks one account of a file by `choice` (an account id, else a position from 1 in
+// accounts). Returns the index; otherwise nullopt with *error saying why: no choice
+// with several accounts (the accounts listed), an unknown choice, or an id that several
+// accounts share. One account needs no choice.
+std::optional<std::size_t> choose_account(const std::vector<StatementAccount>& accounts,
+                                          const std::string& choice, std::string* error);
 
 // The register's amounts are DECIMAL(5,2): at most 99999.99 either way.
 inline constexpr std::int64_t kMaxRegisterCents = 9'999'999;
@@ -44,6 +61,15 @@ inline constexpr std::int32_t kMaxCheckNumber = 32767;
 // character may group the digits before the point. Returns the cents, or nullopt.
 std::optional<std::int64_t> parse_money(std::string_view text, char decimal_point = '.',
                                         char thousands = 0);
+
+// An amount read to the cent from text that may hold up to four decimals.
+struct BankAmount {
+  std::int64_t cents = 0;
+  bool rounded = false;  // a real fraction of a cent was rounded (half away from zero)
+};
+// As parse_money, with up to four decimals: zeros beyond the cents are dropped, any
+// other fraction of a cent is rounded half away from zero. nullopt for anything else.
+std::optional<BankAmount> parse_bank_amount(std::string_view text, char decimal_point = '.');
 
 // Reads a check number: digits only (leading zeros allowed). Returns the number, 0 for
 // text that is not all digits, or -1 for digits beyond kMaxCheckNumber.

@@ -40,27 +40,48 @@ std::string journal_account_problem(std::string_view name) {
   return "";
 }
 
-void write_journal_entry(const RegisterEntry& e, const JournalAccounts& a, std::ostream& out) {
-  out << iso_date(e.date);
+void write_journal_header(const JournalAccounts& a, std::ostream& out) {
+  for (const std::string* account : {&a.checking, &a.expense, &a.income, &a.equity}) {
+    out << "account " << *account << "\n";
+  }
+  // The amounts carry no symbol: this declares that commodity and its two decimals.
+  out << "commodity 1000.00\n\n";
+}
+
+bool is_opening_balance(const RegisterEntry& e, bool first) {
+  if (!app::is_deposit(e.type())) return false;
+  const std::string remark = utf8_text(e.record.REMARK);
+  if (remark == "System Initial Deposit" || remark == "System Carried Balance") return true;
+  return first && utf8_text(e.record.PAYEE) == "Deposit";
+}
+
+void write_journal_entry(const RegisterEntry& e, const JournalAccounts& a, bool opening_balance,
+                         std::ostream& out) {
+  out << iso_date(e.date());
   if (e.cleared()) out << " *";
-  std::string payee(trim(line_text(e.payee)));
+  std::string payee(trim(line_text(utf8_text(e.record.PAYEE))));
   for (char& c : payee) c = c == ';' ? ',' : c;
-  if (e.check_number != 0) {
-    out << " (" << e.check_number << ")";
+  if (e.check_number() != 0) {
+    out << " (" << e.check_number() << ")";
   } else if (!payee.empty() && (payee[0] == '*' || payee[0] == '!' || payee[0] == '(')) {
     // Read as a status or a code after the date; behind an empty code it is the payee.
     out << " ()";
   }
   if (!payee.empty()) out << " " << payee;
-  const std::string remark = line_text(e.remark);
-  if (!remark.empty()) out << "  ; " << remark;
+  const std::string remark = line_text(utf8_text(e.record.REMARK));
+  if (!remark.empty()) {
+    // Right after the date, ledger would read the comment as the payee.
+    out << (payee.empty() ? "\n    ; " : "  ; ") << remark;
+  }
   out << "\n";
-  if (e.type == 2) {
-    posting(out, a.checking, e.deposit_cents);
-    posting(out, a.income, -e.deposit_cents);
+  // Into checking for a deposit, out of it for every other type.
+  const std::int64_t cents = e.signed_cents();
+  if (app::is_deposit(e.type())) {
+    posting(out, a.checking, cents);
+    posting(out, opening_balance ? a.equity : a.income, -cents);
   } else {
-    posting(out, a.expense, e.check_cents);
-    posting(out, a.checking, -e.check_cents);
+    posting(out, a.expense, -cents);
+    posting(out, a.checking, cents);
   }
   out << "\n";
 }
@@ -68,13 +89,14 @@ void write_journal_entry(const RegisterEntry& e, const JournalAccounts& a, std::
 void write_qif_header(std::ostream& out) { out << "!Type:Bank\n"; }
 
 void write_qif_entry(const RegisterEntry& e, std::ostream& out) {
-  const CivilDate d = civil_date(e.date);
+  const CivilDate d = civil_date(e.date());
   char date[16];
   std::snprintf(date, sizeof date, "%02d/%02d/%04d", d.month, d.day, d.year);
   out << "D" << date << "\n"
       << "T" << money_text(e.signed_cents()) << "\n";
-  if (e.check_number != 0) out << "N" << e.check_number << "\n";
-  const std::string payee = line_text(e.payee), remark = line_text(e.remark);
+  if (e.check_number() != 0) out << "N" << e.check_number() << "\n";
+  const std::string payee = line_text(utf8_text(e.record.PAYEE));
+  const std::string remark = line_text(utf8_text(e.record.REMARK));
   if (!payee.empty()) out << "P" << payee << "\n";
   if (!remark.empty()) out << "M" << remark << "\n";
   if (e.cleared()) out << "CX\n";

@@ -1,21 +1,14 @@
 #include "tools/statements/statement_ofx.h"
 
-#include <libofx/libofx.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 #include "runtime/core/day_number.h"
-
-// libofx's message switches: it prints every warning and parse error on its own unless
-// they are off, and this reader reports what matters itself.
-extern "C" {
-extern int ofx_PARSER_msg, ofx_DEBUG_msg, ofx_WARNING_msg, ofx_ERROR_msg, ofx_INFO_msg,
-    ofx_STATUS_msg;
-}
+#include "tools/statements/statement_ofx_markup.h"
 
 namespace tw::tallyutil {
 
@@ -30,168 +23,248 @@ std::string upper(std::string_view s) {
   return out;
 }
 
-// A transaction as the file's text gives it.
-struct RawTransaction {
-  std::size_t line = 0;
-  std::int32_t date = 0;
-  std::int64_t cents = 0;
-};
+std::string at_line(std::size_t line) { return "line " + std::to_string(line) + ": "; }
 
-struct RawScan {
-  std::vector<RawTransaction> transactions;
-  std::optional<std::int64_t> balance;
-};
-
-class Text {
- public:
-  explicit Text(const std::string& text) : text_(text), upper_(upper(text)) {}
-  std::size_t find(std::string_view tag, std::size_t from) const { return upper_.find(tag, from); }
-  std::size_t line_of(std::size_t pos) const {
-    return 1 + static_cast<std::size_t>(std::count(text_.begin(), text_.begin() + pos, '\n'));
-  }
-  // The value of the element whose tag is at pos: up to the next '<' or line end.
-  std::string_view value_at(std::size_t pos, std::string_view tag) const {
-    const std::size_t start = pos + tag.size();
-    const std::size_t end = text_.find_first_of("<\r\n", start);
-    return trim(
-        std::string_view(text_).substr(start, end == std::string::npos ? end : end - start));
-  }
-
- private:
-  const std::string& text_;
-  std::string upper_;
-};
-
-std::optional<std::int64_t> ofx_amount(std::string_view v) {
+std::optional<BankAmount> ofx_amount(std::string_view v) {
   // OFX allows a comma as the decimal point.
   const bool comma = v.find(',') != std::string_view::npos && v.find('.') == std::string_view::npos;
-  return parse_money(v, comma ? ',' : '.');
+  return parse_bank_amount(v, comma ? ',' : '.');
 }
 
 std::int32_t ofx_date(std::string_view v) {
   if (v.size() < 8) return 0;
+  int part[3] = {0, 0, 0};
   for (int i = 0; i < 8; ++i) {
     if (v[i] < '0' || v[i] > '9') return 0;
+    int& p = part[i < 4 ? 0 : i < 6 ? 1 : 2];
+    p = p * 10 + (v[i] - '0');
   }
-  const int y = std::stoi(std::string(v.substr(0, 4)));
-  const int m = std::stoi(std::string(v.substr(4, 2)));
-  const int d = std::stoi(std::string(v.substr(6, 2)));
-  return valid_date(y, m, d) ? day_number(y, m, d) : 0;
+  return valid_date(part[0], part[1], part[2]) ? day_number(part[0], part[1], part[2]) : 0;
 }
 
-bool scan(const std::string& file, RawScan* raw, std::string* error) {
-  const Text text(file);
-  std::size_t end = file.size();
-  while (end > 0 && static_cast<unsigned char>(file[end - 1]) <= ' ') --end;
-  if (end < 6 || upper(std::string_view(file).substr(end - 6, 6)) != "</OFX>") {
+BankKind kind_of(std::string_view type) {
+  if (type == "CHECK") return BankKind::kCheck;
+  if (type == "CREDIT" || type == "DEP" || type == "INT" || type == "DIV" || type == "DIRECTDEP")
+    return BankKind::kCredit;
+  if (type == "FEE" || type == "SRVCHG") return BankKind::kFee;
+  return BankKind::kOther;
+}
+
+// The aggregates the reader follows. Fields are read only where their aggregate is the
+// innermost one open, so that the ACCTID of a transfer's BANKACCTTO or the BALAMT of
+// AVAILBAL never passes for the statement's.
+bool is_aggregate(std::string_view name) {
+  static constexpr std::string_view kNames[] = {
+      "OFX",      "STMTRS",       "CCSTMTRS",   "INVSTMTRS",  "STMTTRN",  "LEDGERBAL",
+      "AVAILBAL", "BANKACCTFROM", "CCACCTFROM", "BANKACCTTO", "CCACCTTO", "PAYEE",
+      "CURRENCY", "ORIGCURRENCY", "STATUS",     "BALLIST",    "BAL"};
+  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+struct PendingTransaction {
+  StatementTransaction t;
+  std::string payee_name;  // PAYEE's NAME, for a transaction without NAME
+  std::optional<std::size_t> amount_line, date_line;
+  std::string amount_text, date_text;
+};
+
+struct PendingStatement {
+  StatementAccount account;
+  std::vector<StatementTransaction> transactions;
+  std::optional<std::int64_t> balance;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : markup_(text) {}
+
+  bool read(std::string* error);
+
+  std::vector<PendingStatement> statements;
+  int investment_statements = 0;
+  std::string bank_error;
+
+ private:
+  bool start(const OfxTag& tag, std::string* error);
+  bool end(const OfxTag& tag, std::string* error);
+  bool field(const OfxTag& tag, std::string* error);
+  bool finish_transaction(std::string* error);
+  bool inside(std::string_view name) const {
+    return std::find(stack_.begin(), stack_.end(), name) != stack_.end();
+  }
+  std::string_view top() const { return stack_.empty() ? "" : std::string_view(stack_.back()); }
+  // Below the innermost aggregate (the statement a transaction is in, and so on).
+  std::string_view below_top() const {
+    return stack_.size() < 2 ? "" : std::string_view(stack_[stack_.size() - 2]);
+  }
+
+  OfxMarkup markup_;
+  std::vector<std::string> stack_;
+  std::optional<PendingStatement> statement_;
+  std::optional<PendingTransaction> transaction_;
+  std::size_t transaction_line_ = 0, statement_line_ = 0;
+  std::string severity_, code_, message_;
+  bool closed_ = false;
+};
+
+bool Reader::read(std::string* error) {
+  for (OfxTag tag = markup_.next(); tag.kind != OfxTag::kEndOfText; tag = markup_.next()) {
+    if (closed_) {
+      *error = at_line(tag.line) + "markup after </OFX>";
+      return false;
+    }
+    const bool ok = tag.kind == OfxTag::kStart ? start(tag, error) : end(tag, error);
+    if (!ok) return false;
+  }
+  if (!closed_ || markup_.damaged() || markup_.trailing_text()) {
     *error = "the file is cut short or damaged (it does not end with </OFX>)";
     return false;
-  }
-  for (std::size_t at = text.find("<STMTTRN>", 0); at != std::string::npos;
-       at = text.find("<STMTTRN>", at + 1)) {
-    const std::size_t close = text.find("</STMTTRN>", at);
-    const std::size_t next = text.find("<STMTTRN>", at + 1);
-    RawTransaction t;
-    t.line = text.line_of(at);
-    const std::string where = "line " + std::to_string(t.line) + ": ";
-    if (close == std::string::npos || (next != std::string::npos && next < close)) {
-      *error = where + "the transaction is not closed by </STMTTRN>";
-      return false;
-    }
-    const std::size_t amount = text.find("<TRNAMT>", at);
-    const std::size_t posted = text.find("<DTPOSTED>", at);
-    if (amount == std::string::npos || amount > close) {
-      *error = where + "the transaction has no amount (TRNAMT)";
-      return false;
-    }
-    if (posted == std::string::npos || posted > close) {
-      *error = where + "the transaction has no date (DTPOSTED)";
-      return false;
-    }
-    const std::string_view amount_text = text.value_at(amount, "<TRNAMT>");
-    const std::optional<std::int64_t> cents = ofx_amount(amount_text);
-    if (!cents) {
-      *error = "line " + std::to_string(text.line_of(amount)) + ": bad amount \"" +
-               std::string(amount_text) + "\"";
-      return false;
-    }
-    const std::string_view date_text = text.value_at(posted, "<DTPOSTED>");
-    t.date = ofx_date(date_text);
-    if (t.date == 0) {
-      *error = "line " + std::to_string(text.line_of(posted)) + ": bad date \"" +
-               std::string(date_text) + "\" (YYYYMMDD from 1801 to 2099)";
-      return false;
-    }
-    t.cents = *cents;
-    raw->transactions.push_back(t);
-  }
-  const std::size_t ledger = text.find("<LEDGERBAL>", 0);
-  if (ledger != std::string::npos) {
-    const std::size_t amount = text.find("<BALAMT>", ledger);
-    const std::string_view v =
-        amount == std::string::npos ? std::string_view() : text.value_at(amount, "<BALAMT>");
-    raw->balance = ofx_amount(v);
-    if (!raw->balance) {
-      *error = "line " + std::to_string(text.line_of(ledger)) + ": bad ledger balance \"" +
-               std::string(v) + "\"";
-      return false;
-    }
   }
   return true;
 }
 
-BankKind kind_of(const OfxTransactionData& d) {
-  if (!d.transactiontype_valid) return BankKind::kOther;
-  switch (d.transactiontype) {
-    case OFX_CHECK:
-      return BankKind::kCheck;
-    case OFX_CREDIT:
-    case OFX_DEP:
-    case OFX_INT:
-    case OFX_DIV:
-    case OFX_DIRECTDEP:
-      return BankKind::kCredit;
-    case OFX_FEE:
-    case OFX_SRVCHG:
-      return BankKind::kFee;
-    default:
-      return BankKind::kOther;
+bool Reader::start(const OfxTag& tag, std::string* error) {
+  if (!is_aggregate(tag.name) || tag.self_closing) return field(tag, error);
+  const bool investment = inside("INVSTMTRS");
+  if (tag.name == "STMTRS" || tag.name == "CCSTMTRS") {
+    if (statement_) {
+      *error = at_line(statement_line_) + "the statement is not closed by </" + stack_.back() + ">";
+      return false;
+    }
+    statement_.emplace();
+    statement_->account.type = tag.name == "CCSTMTRS" ? "CREDITCARD" : "";
+    statement_line_ = tag.line;
+  } else if (tag.name == "INVSTMTRS") {
+    ++investment_statements;
+  } else if (tag.name == "STMTTRN" && !investment) {
+    if (transaction_) {
+      *error = at_line(transaction_line_) + "the transaction is not closed by </STMTTRN>";
+      return false;
+    }
+    if (statement_) {
+      transaction_.emplace();
+      transaction_->t.line = transaction_line_ = tag.line;
+    }
   }
+  stack_.push_back(tag.name);
+  return true;
 }
 
-// What libofx hands over.
-struct Collected {
-  std::vector<StatementTransaction> transactions;
-  std::vector<double> amounts;
-  int statements = 0;
-  std::string bank_error;
-};
-
-int on_transaction(const OfxTransactionData d, void* user) {
-  auto* c = static_cast<Collected*>(user);
-  StatementTransaction t;
-  t.kind = kind_of(d);
-  if (d.check_number_valid) t.check_number = parse_check_number(d.check_number);
-  if (d.name_valid) t.payee = std::string(trim(utf8_text(d.name)));
-  if (d.memo_valid) t.memo = std::string(trim(utf8_text(d.memo)));
-  c->transactions.push_back(std::move(t));
-  c->amounts.push_back(d.amount_valid ? d.amount : NAN);
-  return 0;
-}
-
-int on_statement(const OfxStatementData, void* user) {
-  ++static_cast<Collected*>(user)->statements;
-  return 0;
-}
-
-int on_status(const OfxStatusData d, void* user) {
-  auto* c = static_cast<Collected*>(user);
-  if (d.severity_valid && d.severity == OfxStatusData::ERROR && c->bank_error.empty()) {
-    c->bank_error = d.code_valid && d.description ? d.description : "an error";
-    if (d.server_message_valid && d.server_message)
-      c->bank_error += std::string(": ") + d.server_message;
+bool Reader::end(const OfxTag& tag, std::string* error) {
+  if (!is_aggregate(tag.name)) return true;  // the end tag of an element (XML)
+  if (!inside(tag.name)) {
+    *error = at_line(tag.line) + "</" + tag.name + "> without its <" + tag.name + ">";
+    return false;
   }
-  return 0;
+  while (top() != tag.name) {
+    if (top() == "STMTTRN" && transaction_) {
+      *error = at_line(transaction_line_) + "the transaction is not closed by </STMTTRN>";
+      return false;
+    }
+    if ((top() == "STMTRS" || top() == "CCSTMTRS") && statement_) {
+      *error = at_line(statement_line_) + "the statement is not closed by </" + stack_.back() + ">";
+      return false;
+    }
+    stack_.pop_back();
+  }
+  stack_.pop_back();
+  if (tag.name == "STMTTRN" && transaction_) return finish_transaction(error);
+  if ((tag.name == "STMTRS" || tag.name == "CCSTMTRS") && statement_) {
+    statement_->account.transactions = statement_->transactions.size();
+    statements.push_back(std::move(*statement_));
+    statement_.reset();
+  } else if (tag.name == "STATUS") {
+    if (severity_ == "ERROR" && bank_error.empty()) {
+      bank_error = "error " + (code_.empty() ? std::string("(no code)") : code_);
+      if (!message_.empty()) bank_error += ": " + message_;
+    }
+    severity_.clear();
+    code_.clear();
+    message_.clear();
+  } else if (tag.name == "OFX") {
+    closed_ = true;
+  }
+  return true;
+}
+
+bool Reader::field(const OfxTag& tag, std::string* error) {
+  const std::string_view context = top();
+  if (context == "STATUS") {
+    if (tag.name == "SEVERITY") severity_ = upper(trim(tag.value));
+    if (tag.name == "CODE") code_ = std::string(trim(tag.value));
+    if (tag.name == "MESSAGE") message_ = ofx_value_text(tag.value);
+    return true;
+  }
+  if (context == "STMTTRN" && transaction_) {
+    StatementTransaction& t = transaction_->t;
+    if (tag.name == "TRNTYPE") {
+      t.kind = kind_of(upper(tag.value));
+    } else if (tag.name == "DTPOSTED") {
+      transaction_->date_line = tag.line;
+      transaction_->date_text = std::string(tag.value);
+    } else if (tag.name == "TRNAMT") {
+      transaction_->amount_line = tag.line;
+      transaction_->amount_text = std::string(tag.value);
+    } else if (tag.name == "CHECKNUM") {
+      t.check_number = parse_check_number(tag.value);
+    } else if (tag.name == "NAME") {
+      t.payee = std::string(trim(ofx_value_text(tag.value)));
+    } else if (tag.name == "MEMO") {
+      t.memo = std::string(trim(ofx_value_text(tag.value)));
+    }
+    return true;
+  }
+  if (context == "PAYEE" && below_top() == "STMTTRN" && transaction_ && tag.name == "NAME") {
+    transaction_->payee_name = std::string(trim(ofx_value_text(tag.value)));
+    return true;
+  }
+  if (!statement_) return true;
+  if ((context == "BANKACCTFROM" || context == "CCACCTFROM") &&
+      (below_top() == "STMTRS" || below_top() == "CCSTMTRS")) {
+    if (tag.name == "ACCTID") statement_->account.id = ofx_value_text(tag.value);
+    if (tag.name == "ACCTTYPE") statement_->account.type = upper(trim(tag.value));
+  } else if (context == "LEDGERBAL" && tag.name == "BALAMT") {
+    // An empty balance is a statement that gives none.
+    if (trim(tag.value).empty()) return true;
+    const std::optional<BankAmount> balance = ofx_amount(tag.value);
+    if (!balance) {
+      *error = at_line(tag.line) + "bad ledger balance \"" + std::string(tag.value) + "\"";
+      return false;
+    }
+    statement_->balance = balance->cents;
+  }
+  return true;
+}
+
+bool Reader::finish_transaction(std::string* error) {
+  PendingTransaction& p = *transaction_;
+  StatementTransaction& t = p.t;
+  if (!p.amount_line) {
+    *error = at_line(t.line) + "the transaction has no amount (TRNAMT)";
+    return false;
+  }
+  if (!p.date_line) {
+    *error = at_line(t.line) + "the transaction has no date (DTPOSTED)";
+    return false;
+  }
+  const std::optional<BankAmount> amount = ofx_amount(p.amount_text);
+  if (!amount) {
+    *error = at_line(*p.amount_line) + "bad amount \"" + p.amount_text +
+             "\" (a number with at most four decimals)";
+    return false;
+  }
+  t.date = ofx_date(p.date_text);
+  if (t.date == 0) {
+    *error =
+        at_line(*p.date_line) + "bad date \"" + p.date_text + "\" (YYYYMMDD from 1801 to 2099)";
+    return false;
+  }
+  t.cents = amount->cents;
+  if (amount->rounded) t.rounded_from = std::string(trim(p.amount_text));
+  if (t.payee.empty()) t.payee = p.payee_name;
+  statement_->transactions.push_back(std::move(t));
+  transaction_.reset();
+  return true;
 }
 
 }  // namespace
@@ -204,9 +277,42 @@ bool looks_like_ofx(std::string_view head) {
   return start.starts_with("<?XML") && start.find("<?OFX") != std::string::npos;
 }
 
-bool read_ofx_statement(const std::string& path, Statement* out, std::string* error) {
+bool read_ofx_statement(std::string_view text, const std::string& account, Statement* out,
+                        std::string* error) {
   *out = Statement();
   out->format = "OFX";
+  if (!looks_like_ofx(text)) {
+    *error = "not an OFX file";
+    return false;
+  }
+  Reader reader(text);
+  if (!reader.read(error)) return false;
+  if (!reader.bank_error.empty()) {
+    *error = "the bank reports " + reader.bank_error;
+    return false;
+  }
+  if (reader.statements.empty()) {
+    *error = reader.investment_statements > 0
+                 ? "an investment statement: only bank and credit card statements are read"
+                 : "holds no bank statement";
+    return false;
+  }
+  std::vector<StatementAccount> accounts;
+  for (const PendingStatement& s : reader.statements) accounts.push_back(s.account);
+  const std::optional<std::size_t> chosen = choose_account(accounts, account, error);
+  if (!chosen) return false;
+  PendingStatement& s = reader.statements[*chosen];
+  if (accounts.size() > 1) {
+    out->account = "account " + std::to_string(*chosen + 1) + " of " +
+                   std::to_string(accounts.size()) + ", " + s.account.id;
+  }
+  out->transactions = std::move(s.transactions);
+  out->ending_balance = s.balance;
+  return true;
+}
+
+bool read_ofx_file(const std::string& path, const std::string& account, Statement* out,
+                   std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = "cannot be read";
@@ -218,61 +324,7 @@ bool read_ofx_statement(const std::string& path, Statement* out, std::string* er
     *error = "is larger than 32 MiB: not a bank statement";
     return false;
   }
-  if (!looks_like_ofx(file)) {
-    *error = "not an OFX file";
-    return false;
-  }
-  RawScan raw;
-  if (!scan(file, &raw, error)) return false;
-
-  ofx_PARSER_msg = ofx_DEBUG_msg = ofx_WARNING_msg = ofx_ERROR_msg = ofx_INFO_msg = ofx_STATUS_msg =
-      0;
-  Collected collected;
-  LibofxContextPtr context = libofx_get_new_context();
-  ofx_set_transaction_cb(context, on_transaction, &collected);
-  ofx_set_statement_cb(context, on_statement, &collected);
-  ofx_set_status_cb(context, on_status, &collected);
-  // The result is not used: libofx reports elements its DTD does not know (which banks
-  // add freely) the same way as real damage; the checks below tell them apart.
-  libofx_proc_file(context, path.c_str(), OFX);
-  libofx_free_context(context);
-
-  if (!collected.bank_error.empty()) {
-    *error = "the bank reports " + collected.bank_error;
-    return false;
-  }
-  if (collected.statements == 0) {
-    *error = "holds no bank statement";
-    return false;
-  }
-  if (collected.statements > 1) {
-    *error = "holds the statements of " + std::to_string(collected.statements) +
-             " accounts: give one account's statement";
-    return false;
-  }
-  if (collected.transactions.size() != raw.transactions.size()) {
-    *error = "is damaged: " + std::to_string(raw.transactions.size()) +
-             " transactions in the text, " + std::to_string(collected.transactions.size()) +
-             " read by the OFX parser";
-    return false;
-  }
-  for (std::size_t i = 0; i < raw.transactions.size(); ++i) {
-    StatementTransaction& t = collected.transactions[i];
-    const RawTransaction& r = raw.transactions[i];
-    const double parsed = collected.amounts[i];
-    if (std::isnan(parsed) || std::fabs(parsed * 100.0 - static_cast<double>(r.cents)) > 0.5) {
-      *error = "line " + std::to_string(r.line) +
-               ": is damaged: the OFX parser read another amount than the text's " +
-               money_text(r.cents);
-      return false;
-    }
-    t.line = r.line;
-    t.date = r.date;
-    t.cents = r.cents;
-    out->transactions.push_back(std::move(t));
-  }
-  out->ending_balance = raw.balance;
-  return true;
+  return read_ofx_statement(file, account, out, error);
 }
 
 }  // namespace tw::tallyutil

@@ -1,6 +1,7 @@
 #include "tools/statements/statement_qif.h"
 
 #include <cctype>
+#include <vector>
 
 #include "runtime/core/day_number.h"
 
@@ -14,43 +15,58 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-// A QIF date into a day number; 0 when it is not a date the register holds.
-std::int32_t qif_date(std::string_view text) {
-  std::string s;
-  for (char c : text) {
-    if (c != ' ') s += c;
-  }
-  int parts[3] = {0, 0, 0};
+// A QIF date split into its three numbers.
+struct QifDate {
+  int part[3] = {0, 0, 0};
   int digits[3] = {0, 0, 0};
-  char seps[2] = {0, 0};
+  bool apostrophe = false;  // the year follows an apostrophe
+};
+
+std::optional<QifDate> split_date(std::string_view text) {
+  QifDate d;
   int n = 0;
-  for (char c : s) {
+  for (char c : text) {
+    if (c == ' ') continue;
     if (c >= '0' && c <= '9') {
-      if (++digits[n] > 4) return 0;
-      parts[n] = parts[n] * 10 + (c - '0');
-    } else if ((c == '/' || c == '-' || c == '.' || c == '\'') && n < 2 && digits[n] > 0) {
-      seps[n++] = c;
+      if (++d.digits[n] > 4) return std::nullopt;
+      d.part[n] = d.part[n] * 10 + (c - '0');
+    } else if ((c == '/' || c == '-' || c == '.' || c == '\'') && n < 2 && d.digits[n] > 0) {
+      d.apostrophe = c == '\'';
+      ++n;
     } else {
-      return 0;
+      return std::nullopt;
     }
   }
-  if (n != 2 || digits[2] == 0) return 0;
+  if (n != 2 || d.digits[2] == 0) return std::nullopt;
+  return d;
+}
+
+int full_year(int year, int digits, bool apostrophe) {
+  if (digits == 4) return year;
+  if (digits != 2) return 0;
+  return year + ((apostrophe || year < 50) ? 2000 : 1900);
+}
+
+// The day a date is in the given order (a four-digit year first is always year,
+// month, day); 0 when it is no date the register holds.
+std::int32_t date_in_order(const QifDate& d, QifDateOrder order) {
   int year = 0, month = 0, day = 0;
-  if (digits[0] == 4) {
-    year = parts[0];
-    month = parts[1];
-    day = parts[2];
+  if (d.digits[0] == 4 || order == QifDateOrder::kYmd) {
+    year = full_year(d.part[0], d.digits[0], false);
+    month = d.part[1];
+    day = d.part[2];
   } else {
-    month = parts[0];
-    day = parts[1];
-    year = parts[2];
-    if (digits[2] == 2) {
-      year += (seps[1] == '\'' || year < 50) ? 2000 : 1900;
-    } else if (digits[2] != 4) {
-      return 0;
-    }
+    year = full_year(d.part[2], d.digits[2], d.apostrophe);
+    month = order == QifDateOrder::kMdy ? d.part[0] : d.part[1];
+    day = order == QifDateOrder::kMdy ? d.part[1] : d.part[0];
   }
   return valid_date(year, month, day) ? day_number(year, month, day) : 0;
+}
+
+const char* order_name(QifDateOrder order) {
+  return order == QifDateOrder::kMdy   ? "month/day/year (--date-order mdy)"
+         : order == QifDateOrder::kDmy ? "day/month/year (--date-order dmy)"
+                                       : "year/month/day (--date-order ymd)";
 }
 
 struct Pending {
@@ -59,38 +75,85 @@ struct Pending {
   bool has_date = false, has_amount = false, any = false;
 };
 
-bool finish(const Pending& p, Statement* out, std::string* error) {
-  const std::string where = "line " + std::to_string(p.line) + ": ";
+std::string at_line(std::size_t line) { return "line " + std::to_string(line) + ": "; }
+
+// A transaction whose fields are complete; its date is read once the order is known.
+bool check_fields(const Pending& p, std::string* error) {
   if (!p.has_date) {
-    *error = where + "the transaction has no date (D line)";
+    *error = at_line(p.line) + "the transaction has no date (D line)";
     return false;
   }
   if (!p.has_amount) {
-    *error = where + "the transaction has no amount (T line)";
+    *error = at_line(p.line) + "the transaction has no amount (T line)";
     return false;
   }
-  StatementTransaction t;
-  t.line = p.line;
-  t.date = qif_date(p.date);
-  if (t.date == 0) {
-    *error = where + "bad date \"" + p.date + "\" (M/D/YYYY or YYYY-MM-DD, 1801 to 2099)";
+  if (!parse_money(p.amount, '.', ',')) {
+    *error = at_line(p.line) + "bad amount \"" + p.amount + "\"";
     return false;
   }
-  const std::optional<std::int64_t> cents = parse_money(p.amount, '.', ',');
-  if (!cents) {
-    *error = where + "bad amount \"" + p.amount + "\"";
+  if (!split_date(p.date)) {
+    *error = at_line(p.line) + "bad date \"" + p.date + "\" (M/D/YYYY, D/M/YYYY or YYYY-MM-DD)";
     return false;
   }
-  t.cents = *cents;
-  t.check_number = parse_check_number(p.number);
-  t.kind = t.check_number != 0 ? BankKind::kCheck
-           : t.cents > 0       ? BankKind::kCredit
-                               : BankKind::kOther;
-  t.payee = p.payee;
-  t.memo = p.memo;
-  out->transactions.push_back(std::move(t));
   return true;
 }
+
+// The order the dates are read in: the option's, or the one order that every date fits
+// (month/day or day/month; a date with a four-digit year first fits both alike).
+std::optional<QifDateOrder> settle_order(const std::vector<Pending>& records, QifDateOrder asked,
+                                         std::string* error) {
+  if (asked != QifDateOrder::kAuto) return asked;
+  bool mdy = true, dmy = true;
+  const Pending* differs = nullptr;  // a date that reads as two different days
+  const Pending* only_mdy = nullptr;
+  const Pending* only_dmy = nullptr;
+  for (const Pending& p : records) {
+    const QifDate d = *split_date(p.date);
+    const std::int32_t as_mdy = date_in_order(d, QifDateOrder::kMdy);
+    const std::int32_t as_dmy = date_in_order(d, QifDateOrder::kDmy);
+    if (as_mdy == 0 && as_dmy == 0) {
+      *error = at_line(p.line) + "bad date \"" + p.date +
+               "\" (M/D/YYYY, D/M/YYYY or YYYY-MM-DD, 1801 to 2099)";
+      return std::nullopt;
+    }
+    if (as_mdy == 0 && !only_dmy) only_dmy = &p;
+    if (as_dmy == 0 && !only_mdy) only_mdy = &p;
+    mdy = mdy && as_mdy != 0;
+    dmy = dmy && as_dmy != 0;
+    if (as_mdy != 0 && as_dmy != 0 && as_mdy != as_dmy && !differs) differs = &p;
+  }
+  if (mdy && dmy && differs) {
+    *error = at_line(differs->line) + "the dates read as month/day and as day/month (\"" +
+             differs->date + "\"): give --date-order mdy or --date-order dmy";
+    return std::nullopt;
+  }
+  if (mdy) return QifDateOrder::kMdy;
+  if (dmy) return QifDateOrder::kDmy;
+  *error = at_line(only_dmy->line) + "\"" + only_dmy->date + "\" is day/month but line " +
+           std::to_string(only_mdy->line) + " \"" + only_mdy->date +
+           "\" is month/day: the file mixes date orders";
+  return std::nullopt;
+}
+
+StatementTransaction transaction_of(const Pending& p, std::int32_t date) {
+  StatementTransaction t;
+  t.line = p.line;
+  t.date = date;
+  t.cents = *parse_money(p.amount, '.', ',');
+  t.check_number = parse_check_number(p.number);
+  t.kind = t.cents > 0           ? BankKind::kCredit
+           : t.check_number != 0 ? BankKind::kCheck
+                                 : BankKind::kOther;
+  t.payee = p.payee;
+  t.memo = p.memo;
+  return t;
+}
+
+// One account of the file that is read: its name and type and its records.
+struct QifAccount {
+  StatementAccount summary;
+  std::vector<Pending> records;
+};
 
 }  // namespace
 
@@ -102,12 +165,25 @@ bool looks_like_qif(std::string_view head) {
          start.starts_with("!account");
 }
 
-bool read_qif_statement(std::istream& in, Statement* out, std::string* error) {
+std::optional<QifDateOrder> qif_date_order(std::string_view text) {
+  if (text == "mdy") return QifDateOrder::kMdy;
+  if (text == "dmy") return QifDateOrder::kDmy;
+  if (text == "ymd") return QifDateOrder::kYmd;
+  return std::nullopt;
+}
+
+bool read_qif_statement(std::istream& in, const QifOptions& options, Statement* out,
+                        std::string* error) {
   *out = Statement();
   out->format = "QIF";
+  enum class Section { kNone, kAccountList, kTransactions, kSkipped };
+  Section section = Section::kNone;
+  std::vector<QifAccount> accounts;
+  int investment_accounts = 0;
+  StatementAccount named;  // the last account record of an !Account section
+  bool have_named = false;
   std::string raw;
   std::size_t line_no = 0;
-  bool in_bank = false, skipping = false, seen_type = false;
   Pending p;
   while (std::getline(in, raw)) {
     ++line_no;
@@ -116,42 +192,49 @@ bool read_qif_statement(std::istream& in, Statement* out, std::string* error) {
     const std::string text = utf8_text(raw);
     const std::string_view line = trim(text);
     if (line.empty()) continue;
-    const std::string where = "line " + std::to_string(line_no) + ": ";
     if (line[0] == '!') {
       if (p.any) {
-        *error = where + "a header inside a transaction (no ^ before it)";
+        *error = at_line(line_no) + "a header inside a transaction (no ^ before it)";
         return false;
       }
       const std::string header = lower(line);
       if (header.starts_with("!type:")) {
         const std::string type(trim(std::string_view(header).substr(6)));
-        if (type != "bank") {
-          *error = where + "a QIF file of type \"" + std::string(line.substr(6)) +
-                   "\": only bank accounts (!Type:Bank) are read";
-          return false;
+        if (type == "bank" || type == "cash" || type == "ccard") {
+          QifAccount a;
+          a.summary.type = std::string(trim(line.substr(6)));
+          if (have_named) a.summary.id = named.id;
+          have_named = false;
+          accounts.push_back(std::move(a));
+          section = Section::kTransactions;
+        } else {
+          if (type == "invst") ++investment_accounts;
+          have_named = false;
+          section = Section::kSkipped;  // a list, or an account this reader does not read
         }
-        if (seen_type) {
-          *error = where + "a second account in the file: give one account's statement";
-          return false;
-        }
-        seen_type = in_bank = true;
-        skipping = false;
       } else if (header.starts_with("!account")) {
-        skipping = true;  // an account description, up to the next header
-        in_bank = false;
+        section = Section::kAccountList;
       } else if (!header.starts_with("!option") && !header.starts_with("!clear")) {
-        *error = where + "unknown header \"" + std::string(line) + "\"";
+        *error = at_line(line_no) + "unknown header \"" + std::string(line) + "\"";
         return false;
       }
       continue;
     }
-    if (skipping) continue;
-    if (!in_bank) {
-      *error = where + "a transaction before the !Type:Bank header";
+    if (section == Section::kSkipped) continue;
+    if (section == Section::kNone) {
+      *error = at_line(line_no) + "a transaction before the !Type:Bank header";
       return false;
     }
+    if (section == Section::kAccountList) {
+      if (line[0] == 'N') named.id = std::string(trim(line.substr(1)));
+      if (line[0] == '^') have_named = true;
+      continue;
+    }
     if (line[0] == '^') {
-      if (p.any && !finish(p, out, error)) return false;
+      if (p.any) {
+        if (!check_fields(p, error)) return false;
+        accounts.back().records.push_back(std::move(p));
+      }
       p = Pending();
       continue;
     }
@@ -184,14 +267,39 @@ bool read_qif_statement(std::istream& in, Statement* out, std::string* error) {
         break;  // cleared status, category, address, splits: not the register's
     }
   }
-  if (!seen_type) {
-    *error = "line 1: not a QIF bank file (no !Type:Bank header)";
+  if (p.any) {
+    *error =
+        at_line(p.line) + "the last transaction is not closed by a ^ line (the file is cut short)";
     return false;
   }
-  if (p.any) {
-    *error = "line " + std::to_string(p.line) +
-             ": the last transaction is not closed by a ^ line (the file is cut short)";
+  if (accounts.empty()) {
+    *error = investment_accounts > 0
+                 ? "an investment statement: only bank and credit card statements are read"
+                 : "holds no bank statement (no !Type:Bank, !Type:Cash or !Type:CCard account)";
     return false;
+  }
+  std::vector<StatementAccount> summaries;
+  for (QifAccount& a : accounts) {
+    a.summary.transactions = a.records.size();
+    summaries.push_back(a.summary);
+  }
+  const std::optional<std::size_t> chosen = choose_account(summaries, options.account, error);
+  if (!chosen) return false;
+  const QifAccount& account = accounts[*chosen];
+  if (accounts.size() > 1) {
+    out->account = "account " + std::to_string(*chosen + 1) + " of " +
+                   std::to_string(accounts.size()) + ", " + account.summary.id;
+  }
+  const std::optional<QifDateOrder> order =
+      settle_order(account.records, options.date_order, error);
+  if (!order) return false;
+  for (const Pending& r : account.records) {
+    const std::int32_t date = date_in_order(*split_date(r.date), *order);
+    if (date == 0) {
+      *error = at_line(r.line) + "bad date \"" + r.date + "\" as " + order_name(*order);
+      return false;
+    }
+    out->transactions.push_back(transaction_of(r, date));
   }
   return true;
 }

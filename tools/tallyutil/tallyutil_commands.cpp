@@ -17,10 +17,12 @@
 #include "tools/tallyutil/tallyutil_field_check.h"
 #include "tools/tallyutil/tallyutil_journal.h"
 #include "tools/tallyutil/tallyutil_key_duplicates.h"
+#include "tools/tallyutil/tallyutil_options.h"
 #include "tools/tallyutil/tallyutil_salvage.h"
 #include "tools/tallyutil/tallyutil_session.h"
 #include "tools/tallyutil/tallyutil_statement.h"
 #include "tools/tallyutil/tallyutil_text.h"
+#include "tools/tallyutil/tallyutil_usage.h"
 
 namespace tw::tallyutil {
 
@@ -30,35 +32,6 @@ constexpr int kExitProblem = 1;
 constexpr int kExitUsage = 2;
 // Bytes of CSV an export gathers before it writes them.
 constexpr std::size_t kExportPiece = std::size_t{64} << 10;
-
-constexpr const char* kUsage =
-    "usage: tallyutil info FILE\n"
-    "       tallyutil verify FILE\n"
-    "       tallyutil pack FILE\n"
-    "       tallyutil export FILE.REG [--format csv|ledger|qif] [--account NAME]\n"
-    "                        [--expense-account NAME] [--income-account NAME]\n"
-    "       tallyutil import FILE.REG CSVFILE\n"
-    "       tallyutil salvage FILE\n"
-    "       tallyutil statement FILE.REG STATEMENT [--apply] [--add-unmatched]\n"
-    "                           [--balance AMOUNT]\n"
-    "FILE is a register (.REG), TALLYWK.DAT, CHK_FORM.DAT, CHK_NAME.DAT or REMEMBER.DAT.\n";
-
-// What --help adds to the usage lines.
-constexpr const char* kHelp =
-    "\n"
-    "  info       the header fields of the data file and of every key file\n"
-    "  verify     checks the data file and every key file; exit 0 only when sound\n"
-    "  pack       drops deleted slots and rebuilds every key\n"
-    "  export     the register in date order on standard output: CSV (the default), a\n"
-    "             journal for hledger and ledger (accounts assets:checking,\n"
-    "             expenses:unknown and income:unknown unless given), or a QIF bank file\n"
-    "  import     adds every row of a CSV file to the register (made when missing)\n"
-    "  statement  matches a bank statement (OFX, QFX or QIF) to the register: a check by\n"
-    "             its number and amount, anything else by amount and a date within 3\n"
-    "             days; prints matches, mismatches, statement-only transactions, the\n"
-    "             entries outstanding and the difference to the statement's balance\n"
-    "             (LEDGERBAL or --balance). Writes only with --apply: marks the matched\n"
-    "             entries \"Yes\"; --add-unmatched also adds the statement-only ones\n";
 
 std::string message(std::uint16_t code) {
   return std::to_string(code) + " " + std::string(error_table_text(code));
@@ -247,7 +220,7 @@ int verify_command(const std::string& file, std::ostream& out, std::ostream& err
   }
   std::uint32_t live = 0;
   for (std::uint8_t st : data.status) live += (st & kSlotDeleted) ? 0 : 1;
-  std::string summary = std::to_string(live) + " records";
+  std::string summary = counted(live, "record", "records");
   for (std::size_t k = 0; k < decl.keys.size(); ++k) {
     const KeyDeclaration& key = decl.keys[k];
     const std::string path = s->key_path(k);
@@ -255,7 +228,7 @@ int verify_command(const std::string& file, std::ostream& out, std::ostream& err
     if (key.is_index() && !check.exists) continue;  // an index that was never built
     if (check.exists) check_key_against_data(key, decl.record_length, data, &check);
     print(path, check.findings);
-    summary += ", " + key.name + " " + std::to_string(check.entries.size()) + " entries";
+    summary += ", " + key.name + " " + counted(check.entries.size(), "entry", "entries");
   }
   if (!sound) return kExitProblem;
   out << s->full_path() << ": sound (" << summary << ")\n";
@@ -277,11 +250,11 @@ int pack_command(const std::string& file, std::ostream& out, std::ostream& err) 
   const bool shared = s->file().shared_unique_values() > 0;
   s->run([&] { s->file().close(); }, &stop);
   if (shared && report_shared_values(*s, err)) {
-    err << s->full_path() << ": packed, " << records
-        << " records, but a unique key cannot be built\n";
+    err << s->full_path() << ": packed, " << counted(records, "record", "records")
+        << ", but a unique key cannot be built\n";
     return kExitProblem;
   }
-  out << s->full_path() << ": packed, " << records << " records\n";
+  out << s->full_path() << ": packed, " << counted(records, "record", "records") << "\n";
   return 0;
 }
 
@@ -327,25 +300,103 @@ int export_command(const std::string& file, std::ostream& out, std::ostream& err
   return 0;
 }
 
+namespace {
+
+// A command: its options, how many operands it takes, and what runs it.
+struct Command {
+  std::string_view name;
+  std::vector<OptionSpec> options;
+  std::size_t operands;
+  int (*run)(const ParsedOptions& options, std::ostream& out, std::ostream& err);
+};
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> kCommands = {
+      {"info",
+       {},
+       1,
+       [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
+         return info_command(o.operands[0], out, err);
+       }},
+      {"verify",
+       {},
+       1,
+       [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
+         return verify_command(o.operands[0], out, err);
+       }},
+      {"pack",
+       {},
+       1,
+       [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
+         return pack_command(o.operands[0], out, err);
+       }},
+      {"export",
+       {{"format", true}, {"account", true}, {"expense-account", true}, {"income-account", true}},
+       1,
+       export_format_command},
+      {"import",
+       {},
+       2,
+       [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
+         return import_command(o.operands[0], o.operands[1], out, err);
+       }},
+      {"salvage",
+       {},
+       1,
+       [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
+         return salvage_command(o.operands[0], out, err);
+       }},
+      {"statement",
+       {{"apply", false},
+        {"add-unmatched", false},
+        {"balance", true},
+        {"account", true},
+        {"date-order", true}},
+       2,
+       statement_command},
+  };
+  return kCommands;
+}
+
+}  // namespace
+
 int run_tallyutil(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() == 2 && args[0] == "info") return info_command(args[1], out, err);
-  if (args.size() == 2 && args[0] == "verify") return verify_command(args[1], out, err);
-  if (args.size() == 2 && args[0] == "pack") return pack_command(args[1], out, err);
-  if (args.size() == 2 && args[0] == "export") return export_command(args[1], out, err);
-  if (args.size() == 3 && args[0] == "import") return import_command(args[1], args[2], out, err);
-  if (args.size() > 2 && args[0] == "export") {
-    return export_format_command({args.begin() + 1, args.end()}, out, err);
-  }
-  if (!args.empty() && args[0] == "statement") {
-    return statement_command({args.begin() + 1, args.end()}, out, err);
-  }
-  if (args.size() == 2 && args[0] == "salvage") return salvage_command(args[1], out, err);
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "help")) {
-    out << kUsage << kHelp;
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+    out << help_text();
     return 0;
   }
-  err << kUsage;
-  return kExitUsage;
+  if (args.size() == 1 && args[0] == "--version") {
+    out << version_text();
+    return 0;
+  }
+  const Command* command = nullptr;
+  for (const Command& c : commands()) {
+    if (!args.empty() && c.name == args[0]) command = &c;
+  }
+  if (command == nullptr) {
+    if (!args.empty()) err << "tallyutil: unknown command \"" << shown(args[0]) << "\"\n";
+    err << usage_text();
+    return kExitUsage;
+  }
+  const CommandUsage& usage = *find_command_usage(command->name);
+  ParsedOptions options;
+  std::string error;
+  if (!parse_options({args.begin() + 1, args.end()}, command->options, &options, &error)) {
+    err << "tallyutil " << command->name << ": " << shown(error) << "\n"
+        << command_synopsis_text(usage);
+    return kExitUsage;
+  }
+  if (options.help) {
+    out << command_help_text(usage);
+    return 0;
+  }
+  if (options.operands.size() != command->operands) {
+    err << "tallyutil " << command->name << ": "
+        << (options.operands.size() < command->operands ? "too few" : "too many") << " operands\n"
+        << command_synopsis_text(usage);
+    return kExitUsage;
+  }
+  return command->run(options, out, err);
 }
 
 }  // namespace tw::tallyutil

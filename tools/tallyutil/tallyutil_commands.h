@@ -16,6 +16,10 @@
 //                        every row was added
 //   statement FILE.REG STATEMENT ...  a bank statement matched (tallyutil_statement.h)
 //
+// Every command's command line is read by one parser (tallyutil_options.h); `COMMAND
+// --help` (or -h) prints its usage (tallyutil_usage.h), `--help` alone all of them and
+// `--version` the version.
+//
 // Exit status: 0 success, 1 a problem with the file or its contents, 2 bad usage.
 
 #include <iosfwd>
@@ -24,6 +28,8 @@
 
 namespace tw::tallyutil {
 
+// Runs the command args name (args: the command line without the program's name).
+// Returns the exit status.
 int run_tallyutil(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 int info_command(const std::string& file, std::ostream& out, std::ostream& err);

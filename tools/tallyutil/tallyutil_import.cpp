@@ -147,11 +147,12 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
     err << s->full_path() << ": the program stopped:\n" << stop << "\n";
     // Rows are counted in the header only at the end: before that a stop adds none.
     if (finishing) {
-      err << s->full_path() << ": " << added
-          << " entries added before the stop; `tallyutil pack` rebuilds the keys\n";
+      err << s->full_path() << ": " << counted(added, "entry", "entries")
+          << " added before the stop; `tallyutil pack` rebuilds the keys\n";
     } else {
-      err << s->full_path() << ": 0 entries added before the stop (of " << added
-          << " rows taken); `tallyutil pack` drops what the stop left behind the last "
+      err << s->full_path() << ": 0 entries added before the stop (of "
+          << counted(added, "row", "rows")
+          << " taken); `tallyutil pack` drops what the stop left behind the last "
              "record\n";
     }
     return kExitProblem;
@@ -160,7 +161,8 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
     err << s->full_path() << ": " << message(code) << "\n";
     return kExitProblem;
   }
-  out << s->full_path() << ": " << added << " entries added, " << refused << " rows refused\n";
+  out << s->full_path() << ": " << counted(added, "entry", "entries") << " added, "
+      << counted(refused, "row", "rows") << " refused\n";
   return refused == 0 ? 0 : kExitProblem;
 }
 

@@ -6,6 +6,7 @@
 #include "tools/tallyutil/tallyutil_commands.h"
 #include "tools/tallyutil/tallyutil_register_read.h"
 #include "tools/tallyutil/tallyutil_session.h"
+#include "tools/tallyutil/tallyutil_text.h"
 
 namespace tw::tallyutil {
 
@@ -14,44 +15,29 @@ namespace {
 constexpr int kExitProblem = 1;
 constexpr int kExitUsage = 2;
 
-constexpr const char* kUsage =
-    "usage: tallyutil export FILE.REG [--format csv|ledger|qif] [--account NAME]\n"
-    "                         [--expense-account NAME] [--income-account NAME]\n";
-
 }  // namespace
 
-int export_format_command(const std::vector<std::string>& args, std::ostream& out,
-                          std::ostream& err) {
-  std::string file, format = "csv";
-  JournalAccounts accounts;
-  bool account_given = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string* value = a == "--format"            ? &format
-                         : a == "--account"         ? &accounts.checking
-                         : a == "--expense-account" ? &accounts.expense
-                         : a == "--income-account"  ? &accounts.income
-                                                    : nullptr;
-    if (value != nullptr && i + 1 < args.size()) {
-      *value = args[++i];
-      if (value != &format) {
-        account_given = true;
-        if (std::string why = journal_account_problem(*value); !why.empty()) {
-          err << "tallyutil: " << a << " \"" << *value << "\": " << why << "\n";
-          return kExitUsage;
-        }
-      }
-    } else if (a.starts_with("--") || !file.empty()) {
-      err << kUsage;
-      return kExitUsage;
-    } else {
-      file = a;
-    }
-  }
-  if (file.empty() || (format != "csv" && format != "ledger" && format != "qif") ||
-      (account_given && format != "ledger")) {
-    err << kUsage;
+int export_format_command(const ParsedOptions& options, std::ostream& out, std::ostream& err) {
+  const std::string& file = options.operands[0];
+  const std::string format = options.value("format", "csv");
+  if (format != "csv" && format != "ledger" && format != "qif") {
+    err << "tallyutil export: --format " << format << ": csv, ledger or qif\n";
     return kExitUsage;
+  }
+  JournalAccounts accounts;
+  for (auto [name, account] : {std::pair{"account", &accounts.checking},
+                               {"expense-account", &accounts.expense},
+                               {"income-account", &accounts.income}}) {
+    if (!options.given(name)) continue;
+    if (format != "ledger") {
+      err << "tallyutil export: --" << name << " belongs to --format ledger\n";
+      return kExitUsage;
+    }
+    *account = options.value(name);
+    if (std::string why = journal_account_problem(*account); !why.empty()) {
+      err << "tallyutil export: --" << name << " \"" << *account << "\": " << why << "\n";
+      return kExitUsage;
+    }
   }
   if (format == "csv") return export_command(file, out, err);
 
@@ -70,20 +56,26 @@ int export_format_command(const std::vector<std::string>& args, std::ostream& ou
     err << error << "\n";
     return kExitProblem;
   }
-  if (format == "qif") write_qif_header(out);
+  if (format == "qif") {
+    write_qif_header(out);
+  } else {
+    write_journal_header(accounts, out);
+  }
   std::size_t undated = 0;
+  bool first = true;
   for (const RegisterEntry& e : entries) {
-    if (e.date == 0) {
+    if (e.date() == 0) {
       ++undated;
     } else if (format == "qif") {
       write_qif_entry(e, out);
     } else {
-      write_journal_entry(e, accounts, out);
+      write_journal_entry(e, accounts, is_opening_balance(e, first), out);
+      first = false;
     }
   }
   if (undated > 0) {
-    err << s->full_path() << ": " << undated
-        << " entries without a date are left out (the balance lacks them)\n";
+    err << s->full_path() << ": " << counted(undated, "entry", "entries") << " without a date "
+        << (undated == 1 ? "is" : "are") << " left out (the balance lacks them)\n";
     return kExitProblem;
   }
   return 0;

@@ -6,14 +6,13 @@
 // journal; entries without a date are left out of journal and QIF, with a warning.
 
 #include <iosfwd>
-#include <string>
-#include <vector>
+
+#include "tools/tallyutil/tallyutil_options.h"
 
 namespace tw::tallyutil {
 
-// args: everything after "export". Exit status: 0 done, 1 a problem with the register
-// or entries left out, 2 bad usage.
-int export_format_command(const std::vector<std::string>& args, std::ostream& out,
-                          std::ostream& err);
+// options: export's, read (operand FILE.REG; --format and the account options). Exit
+// status: 0 done, 1 a problem with the register or entries left out, 2 bad usage.
+int export_format_command(const ParsedOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace tw::tallyutil

@@ -1,12 +1,12 @@
 #include "tools/tallyutil/tallyutil_register_read.h"
 
+#include "app/ledger/register_reader.h"
 #include "app/shell/file_declarations.h"
 #include "runtime/core/error_table.h"
 
 namespace tw::tallyutil {
 
 bool read_register_entries(Session& s, std::vector<RegisterEntry>* entries, std::string* error) {
-  entries->clear();
   RecordFile& f = s.file();
   std::uint16_t code = 0;
   std::string stop;
@@ -19,12 +19,8 @@ bool read_register_entries(Session& s, std::vector<RegisterEntry>* entries, std:
           code = s.runtime().error_code();
         }
         if (code != 0) return;
-        f.set(kRegDateKey);
-        while (!f.eof()) {
-          f.next();
-          if (s.runtime().error_code() != 0) break;
-          entries->push_back(register_entry_from_record(f.record(), f.pointer()));
-        }
+        // A NEXT that fails ends the list where it stands, as the end of the file does.
+        app::read_register(s.runtime(), f, entries);
       },
       &stop);
   if (!ran) {

@@ -209,7 +209,7 @@ int salvage_command(const std::string& file, std::ostream& out, std::ostream& er
     err << path << ": the program stopped:\n" << stop << "\n";
     return kExitProblem;
   }
-  out << path << ": salvaged, " << plan.kept << " entries kept, "
+  out << path << ": salvaged, " << counted(plan.kept, "entry", "entries") << " kept, "
       << (plan.lost.empty() ? std::string("no record lost")
           : plan.lost.size() == 1 && plan.lost[0].first == plan.lost[0].last
               ? "record " + record_list(plan.lost) + " lost"

@@ -15,6 +15,7 @@
 #include "tools/statements/statement_qif.h"
 #include "tools/tallyutil/tallyutil_register_read.h"
 #include "tools/tallyutil/tallyutil_session.h"
+#include "tools/tallyutil/tallyutil_text.h"
 
 namespace tw::tallyutil {
 
@@ -25,49 +26,48 @@ constexpr int kExitUsage = 2;
 // Balances are DECIMAL(9,2) in the register screen.
 constexpr std::int64_t kMaxBalanceCents = 99'999'999'999;
 
-constexpr const char* kUsage =
-    "usage: tallyutil statement FILE.REG STATEMENT [--apply] [--add-unmatched] "
-    "[--balance AMOUNT]\n";
-
 struct Options {
-  std::string file, statement;
+  std::string file, statement, account;
   bool apply = false, add_unmatched = false;
   std::optional<std::int64_t> balance;
+  QifDateOrder date_order = QifDateOrder::kAuto;
 };
 
-bool parse_options(const std::vector<std::string>& args, Options* o, std::ostream& err) {
-  std::vector<std::string> positional;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--apply") {
-      o->apply = true;
-    } else if (args[i] == "--add-unmatched") {
-      o->add_unmatched = true;
-    } else if (args[i] == "--balance" && i + 1 < args.size()) {
-      o->balance = parse_money(args[++i], '.', ',');
-      if (!o->balance || *o->balance > kMaxBalanceCents || *o->balance < -kMaxBalanceCents) {
-        err << "tallyutil: bad --balance \"" << args[i]
-            << "\" (an amount such as 1234.56 or -12.30)\n";
-        return false;
-      }
-    } else if (args[i].starts_with("--")) {
-      err << "tallyutil: unknown option " << args[i] << "\n" << kUsage;
-      return false;
-    } else {
-      positional.push_back(args[i]);
-    }
-  }
-  if (positional.size() != 2) {
-    err << kUsage;
+bool read_options(const ParsedOptions& parsed, Options* o, std::ostream& err) {
+  o->file = parsed.operands[0];
+  o->statement = parsed.operands[1];
+  o->apply = parsed.has("apply");
+  o->add_unmatched = parsed.has("add-unmatched");
+  o->account = parsed.value("account");
+  if (parsed.given("account") && o->account.empty()) {
+    err << "tallyutil statement: --account needs an account id or a position\n";
     return false;
   }
-  o->file = positional[0];
-  o->statement = positional[1];
+  if (parsed.given("balance")) {
+    const std::string text = parsed.value("balance");
+    o->balance = parse_money(text, '.', ',');
+    if (!o->balance || *o->balance > kMaxBalanceCents || *o->balance < -kMaxBalanceCents) {
+      err << "tallyutil statement: bad --balance \"" << text
+          << "\" (an amount such as 1234.56 or -12.30)\n";
+      return false;
+    }
+  }
+  if (parsed.given("date-order")) {
+    const std::optional<QifDateOrder> order = qif_date_order(parsed.value("date-order"));
+    if (!order) {
+      err << "tallyutil statement: bad --date-order \"" << parsed.value("date-order")
+          << "\" (mdy, dmy or ymd)\n";
+      return false;
+    }
+    o->date_order = *order;
+  }
   return true;
 }
 
 // Reads the statement file in whichever format its start shows. Returns the exit
 // status on failure (with the message written), 0 on success.
-int read_statement(const std::string& path, Statement* s, std::ostream& err) {
+int read_statement(const Options& o, Statement* s, std::ostream& err) {
+  const std::string& path = o.statement;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     err << "tallyutil: " << path << ": cannot be read\n";
@@ -79,11 +79,11 @@ int read_statement(const std::string& path, Statement* s, std::ostream& err) {
   std::string error;
   bool ok = false;
   if (looks_like_ofx(head)) {
-    ok = read_ofx_statement(path, s, &error);
+    ok = read_ofx_file(path, o.account, s, &error);
   } else if (looks_like_qif(head)) {
     in.clear();
     in.seekg(0);
-    ok = read_qif_statement(in, s, &error);
+    ok = read_qif_statement(in, QifOptions{o.account, o.date_order}, s, &error);
   } else {
     error = "not a bank statement (OFX, QFX or QIF)";
   }
@@ -93,12 +93,6 @@ int read_statement(const std::string& path, Statement* s, std::ostream& err) {
     return kExitProblem;
   }
   return 0;
-}
-
-bool marked_yes(const RegisterEntry& e) {
-  std::string upper = e.mark;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper == "YES";
 }
 
 // At most width characters of UTF-8 text, padded with blanks to width.
@@ -135,8 +129,8 @@ std::string transaction_text(const StatementTransaction& t) {
 }
 
 std::string entry_text(const RegisterEntry& e) {
-  return iso_date(e.date) + " " + check_column(e.check_number) + " " +
-         amount_column(e.signed_cents()) + "  " + column(e.payee, 20);
+  return iso_date(e.date()) + " " + check_column(e.check_number()) + " " +
+         amount_column(e.signed_cents()) + "  " + column(utf8_text(e.record.PAYEE), 20);
 }
 
 const char* type_name(int type) {
@@ -152,21 +146,47 @@ const char* type_name(int type) {
   }
 }
 
-// The entry a statement-only transaction is added as.
+constexpr std::size_t kPayeeChars = 46;
+
+// The bytes of the first `chars` characters of UTF-8 text.
+std::size_t utf8_prefix_bytes(std::string_view text, std::size_t chars) {
+  std::size_t i = 0;
+  for (std::size_t n = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && n++ == chars) break;
+  }
+  return i;
+}
+
+// The entry a statement-only transaction is added as: REG:TAX and REG:ACCOUNT blank,
+// the texts cut to their fields.
 RegisterEntry entry_for(const StatementTransaction& t) {
   RegisterEntry e;
-  e.type = static_cast<std::uint8_t>(register_type_for(t));
-  e.date = t.date;
-  e.check_number = e.type == 1 ? static_cast<std::int16_t>(t.check_number) : 0;
-  if (e.type == 2) {
-    e.deposit_cents = t.cents;
+  RegRecord& r = e.record;
+  const int type = register_type_for(t);
+  r.ACTION_TYPE = type;
+  r.DATE = t.date;
+  r.CHECK_NUMBER = type == app::kCheck ? static_cast<std::int16_t>(t.check_number) : 0;
+  // The statement's signed amount is the entry's signed amount.
+  if (app::is_deposit(r.ACTION_TYPE.get())) {
+    r.DEPOSIT_AMT = static_cast<double>(t.cents) / 100;
   } else {
-    e.check_cents = -t.cents;
+    r.CHECK_AMT = static_cast<double>(-t.cents) / 100;
   }
-  static constexpr const char* kTypePayee[] = {"", "", "Deposit", "Withdrawal", "Service Charge"};
-  e.payee = t.payee.empty() ? kTypePayee[e.type] : t.payee;
-  e.remark = t.memo;
-  e.mark = "Yes";
+  static constexpr const char* kTypePayee[] = {"", "Check", "Deposit", "Withdrawal",
+                                               "Service Charge"};
+  std::string payee = t.payee;
+  std::string remark = t.memo;
+  if (payee.empty() && !t.memo.empty()) {
+    // The bank's text is all there is: the memo becomes the payee and the remark keeps
+    // what goes beyond the payee's field.
+    const std::size_t cut = utf8_prefix_bytes(t.memo, kPayeeChars);
+    payee = t.memo.substr(0, cut);
+    remark = std::string(trim(std::string_view(t.memo).substr(cut)));
+  }
+  if (payee.empty()) payee = kTypePayee[type];
+  set_pc_text(r.PAYEE, payee);
+  set_pc_text(r.REMARK, remark);
+  r.RECONCILE = "Yes";
   return e;
 }
 
@@ -177,13 +197,14 @@ void print_figures(const Reconciliation& r, const std::optional<std::int64_t>& b
     std::snprintf(buf, sizeof buf, "%-34s%s %12s\n", label, sign, money_text(cents).c_str());
     out << buf;
   };
-  line("Checkbook balance:", " ", r.checkbook);
-  line("Outstanding checks and debits:", "+", r.outstanding_debits);
-  line("Outstanding deposits and credits:", "-", r.outstanding_credits);
-  line("Bank balance (register):", " ", r.bank);
+  const std::int64_t bank = app::cents(r.bank_balance);
+  line("Checkbook balance:", " ", app::cents(r.checkbook_balance));
+  line("Outstanding checks and debits:", "+", app::cents(r.outstanding_debits));
+  line("Outstanding deposits and credits:", "-", app::cents(r.outstanding_deposits));
+  line("Bank balance (register):", " ", bank);
   if (balance) {
     line("Statement ending balance:", " ", *balance);
-    line("Difference (statement - register):", " ", *balance - r.bank);
+    line("Difference (statement - register):", " ", *balance - bank);
   } else {
     out << "Statement ending balance:          not in the statement (give --balance AMOUNT)\n";
   }
@@ -205,9 +226,9 @@ void write_trimmed(const std::string& text, std::ostream& out) {
 
 }  // namespace
 
-int statement_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int statement_command(const ParsedOptions& parsed, std::ostream& out, std::ostream& err) {
   Options o;
-  if (!parse_options(args, &o, err)) return kExitUsage;
+  if (!read_options(parsed, &o, err)) return kExitUsage;
   std::string error;
   // Without --apply the register is only read.
   std::unique_ptr<Session> s =
@@ -221,7 +242,7 @@ int statement_command(const std::vector<std::string>& args, std::ostream& out, s
     return kExitUsage;
   }
   Statement statement;
-  if (int status = read_statement(o.statement, &statement, err); status != 0) return status;
+  if (int status = read_statement(o, &statement, err); status != 0) return status;
   if (!o.balance) o.balance = statement.ending_balance;
   std::vector<RegisterEntry> entries;
   if (!read_register_entries(*s, &entries, &error)) {
@@ -233,22 +254,32 @@ int statement_command(const std::vector<std::string>& args, std::ostream& out, s
 
   std::ostringstream report;
   report << s->full_path() << " and " << o.statement << " (" << statement.format << ", "
-         << txns.size() << " transactions)\n";
-  std::vector<std::size_t> matched, mismatched, only;
+         << (statement.account.empty() ? "" : statement.account + ", ")
+         << counted(txns.size(), "transaction", "transactions") << ")\n";
+  std::vector<std::size_t> matched, mismatched, only, zero, rounded;
   for (const StatementMatch& m : result.matches) {
     (m.kind == MatchKind::kMatched    ? matched
      : m.kind == MatchKind::kMismatch ? mismatched
+     : m.kind == MatchKind::kZero     ? zero
                                       : only)
         .push_back(m.transaction);
+    if (!txns[m.transaction].rounded_from.empty()) rounded.push_back(m.transaction);
+  }
+  if (!rounded.empty()) {
+    report << "\nRounded to the cent (" << rounded.size() << "):\n";
+    for (std::size_t i : rounded) {
+      report << transaction_text(txns[i]) << "  the bank's amount " << txns[i].rounded_from << "\n";
+    }
   }
   std::vector<std::size_t> to_mark;  // entries to mark "Yes"
   report << "\nMatched (" << matched.size() << "):\n";
   for (std::size_t i : matched) {
     const RegisterEntry& e = entries[*result.matches[i].entry];
-    const bool yes = marked_yes(e);
+    const bool yes = e.marked_yes();
     if (!yes) to_mark.push_back(*result.matches[i].entry);
+    const std::string mark = utf8_text(e.record.RECONCILE);
     report << transaction_text(txns[i]) << "  = " << entry_text(e) << "  "
-           << (yes ? "already Yes" : (e.mark.empty() ? "blank" : e.mark) + " -> Yes") << "\n";
+           << (yes ? "already Yes" : (mark.empty() ? "blank" : mark) + " -> Yes") << "\n";
   }
   report << "\nAmount mismatches (" << mismatched.size() << ", not changed):\n";
   for (std::size_t i : mismatched) {
@@ -266,12 +297,16 @@ int statement_command(const std::vector<std::string>& args, std::ostream& out, s
     }
     report << (o.add_unmatched ? (o.apply ? "added as " : "would be added as ")
                                : "not in the register, ")
-           << type_name(e.type) << "\n";
+           << type_name(e.type()) << "\n";
     if (o.add_unmatched) to_add.push_back(e);
+  }
+  if (!zero.empty()) {
+    report << "\nAmounts of 0.00 (" << zero.size() << ", never added):\n";
+    for (std::size_t i : zero) report << transaction_text(txns[i]) << "\n";
   }
   // The marks as they stand once the statement is applied.
   std::vector<RegisterEntry> after = entries;
-  for (std::size_t e : to_mark) after[e].mark = "Yes";
+  for (std::size_t e : to_mark) after[e].record.RECONCILE = "Yes";
   after.insert(after.end(), to_add.begin(), to_add.end());
   report << "\nOutstanding in the register (" << result.outstanding.size() << "):\n";
   for (std::size_t e : result.outstanding) report << "  " << entry_text(entries[e]) << "\n";
@@ -280,27 +315,29 @@ int statement_command(const std::vector<std::string>& args, std::ostream& out, s
 
   write_trimmed(report.str(), out);
   if (!o.apply) {
-    out << "\nNothing written (--apply marks " << to_mark.size() << " entries \"Yes\""
-        << (o.add_unmatched ? " and adds " + std::to_string(to_add.size()) + " entries" : "")
+    out << "\nNothing written (--apply marks " << counted(to_mark.size(), "entry", "entries")
+        << " \"Yes\""
+        << (o.add_unmatched ? " and adds " + counted(to_add.size(), "entry", "entries") : "")
         << ").\n";
     return 0;
   }
   RecordFile& f = s->file();
+  RegRecord& reg = app::bind_record<RegRecord>(f);
   std::uint16_t code = 0;
   std::size_t marked = 0, added = 0;
   std::string stop;
   const bool ran = s->run(
       [&] {
         for (std::size_t e : to_mark) {
-          f.get(entries[e].record);
+          f.get(entries[e].record_no);
           if ((code = s->runtime().error_code()) != 0) return;
-          set_register_mark("Yes", f.record());
+          reg.RECONCILE = "Yes";
           f.put();
           if ((code = s->runtime().error_code()) != 0) return;
           ++marked;
         }
         for (const RegisterEntry& e : to_add) {
-          register_record_from_entry(e, f.record());
+          reg = e.record;
           f.add();
           if ((code = s->runtime().error_code()) != 0) return;
           ++added;
@@ -312,8 +349,8 @@ int statement_command(const std::vector<std::string>& args, std::ostream& out, s
     return kExitProblem;
   }
   out << "\n"
-      << s->full_path() << ": " << marked << " entries marked \"Yes\", " << added
-      << " entries added\n";
+      << s->full_path() << ": " << counted(marked, "entry", "entries") << " marked \"Yes\", "
+      << counted(added, "entry", "entries") << " added\n";
   if (code != 0) {
     err << s->full_path() << ": " << code << " " << error_table_text(code) << "\n";
     return kExitProblem;

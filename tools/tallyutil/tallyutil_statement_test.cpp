@@ -306,6 +306,104 @@ TEST(TallyutilStatementTest, ADamagedOrWrongStatementIsRefusedAndNothingWritten)
   EXPECT_EQ(dir.register_bytes(), before);
 }
 
+TEST(TallyutilStatementTest, WhatTheBankWritesIsKeptAndARerunAddsNothing) {
+  // A card purchase the bank names only in its memo (and a long one), a check without
+  // a payee, a refund that carries a check number, a 0.00 line, an amount to the
+  // tenth of a cent, and a card purchase of a check's amount on the check's day.
+  const std::vector<Txn> txns = {
+      {"POS", "20240105", "-4.50", "", "", "7-ELEVEN 32C1A"},
+      {"POS", "20240106", "-12.00", "", "",
+       "CARD PURCHASE 0105 GROCERY OUTLET OF SPRINGFIELD STORE 0042 REF 99"},
+      {"CHECK", "20240107", "-70.00", "0160", "", ""},
+      {"CREDIT", "20240108", "25.00", "4711", "Refund", ""},
+      {"DEBIT", "20240109", "0.00", "", "Card check", ""},
+      {"DEBIT", "20240110", "-1.2350", "", "Interest adj", ""},
+      {"POS", "20240104", "-45.20", "", "Gas station", ""},
+  };
+  Scratch dir;
+  make_register(dir);
+  dir.write("bank.ofx", ofx_xml(txns, nullptr));
+  const std::vector<std::string> args = {"statement", dir.path("HOME.REG"), dir.path("bank.ofx"),
+                                         "--apply", "--add-unmatched"};
+  Result r = run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(contains(r.out,
+                       "Rounded to the cent (1):\n  2024-01-10             -1.24  Interest adj"
+                       "              the bank's amount -1.2350\n"))
+      << r.out;
+  EXPECT_TRUE(contains(r.out, "Amounts of 0.00 (1, never added):\n  2024-01-09              0.00"))
+      << r.out;
+  // The card purchase of 45.20 does not clear check 101.
+  EXPECT_TRUE(contains(r.out, "Matched (0):")) << r.out;
+  EXPECT_TRUE(contains(r.out, "0 entries marked \"Yes\", 6 entries added")) << r.out;
+  const std::string csv = run({"export", dir.path("HOME.REG")}).out;
+  for (const char* row : {
+           "2024-01-05,0,3,7-ELEVEN 32C1A,4.50,0.00,Yes,\r\n",
+           "2024-01-06,0,3,CARD PURCHASE 0105 GROCERY OUTLET OF SPRINGFIE,12.00,0.00,Yes,"
+           "LD STORE 0042 REF 99\r\n",
+           "2024-01-07,160,1,Check,70.00,0.00,Yes,\r\n",
+           "2024-01-08,0,2,Refund,0.00,25.00,Yes,\r\n",
+           "2024-01-10,0,3,Interest adj,1.24,0.00,Yes,\r\n",
+           "2024-01-04,0,3,Gas station,45.20,0.00,Yes,\r\n",
+           "2024-01-04,101,1,Gas Company,45.20,0.00,No,January bill\r\n",
+       }) {
+    EXPECT_TRUE(contains(csv, row)) << row << "\nin\n" << csv;
+  }
+  EXPECT_FALSE(contains(csv, "Card check")) << csv;
+  // The same statement again: everything matched, nothing added.
+  r = run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "Matched (6):")) << r.out;
+  EXPECT_TRUE(contains(r.out, "0 entries marked \"Yes\", 0 entries added")) << r.out;
+}
+
+TEST(TallyutilStatementTest, EveryCommandTakesHelpOptionsWithValuesAndTheVersion) {
+  Scratch dir;
+  make_register(dir);
+  const std::string reg = dir.path("HOME.REG");
+  for (const char* command :
+       {"info", "verify", "pack", "export", "import", "salvage", "statement"}) {
+    for (const char* help : {"-h", "--help"}) {
+      const Result r = run({command, help});
+      EXPECT_EQ(r.status, 0) << command;
+      EXPECT_TRUE(r.out.starts_with(std::string("usage: tallyutil ") + command)) << r.out;
+    }
+  }
+  const Result help = run({"statement", reg, "--help"});
+  EXPECT_TRUE(contains(help.out, "--date-order ORDER")) << help.out;
+  const Result version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("tallyutil ") + TALLYWICK_VERSION + "\n");
+  // --option=value and --option value alike.
+  const Result equals = run({"export", reg, "--format=ledger", "--account=Assets:Bank"});
+  ASSERT_EQ(equals.status, 0) << equals.err;
+  EXPECT_EQ(equals.out, run({"export", reg, "--format", "ledger", "--account", "Assets:Bank"}).out);
+  dir.write("empty.qif", "!Type:Bank\n");
+  EXPECT_TRUE(contains(run({"statement", reg, dir.path("empty.qif"), "--balance=-1,000.50"}).out,
+                       "Statement ending balance:               -1000.50"));
+  struct Bad {
+    std::vector<std::string> args;
+    const char* error;
+  } bad[] = {
+      {{"statement", reg, dir.path("empty.qif"), "--aply"}, "unknown option --aply"},
+      {{"statement", reg, dir.path("empty.qif"), "--apply=yes"}, "--apply takes no value"},
+      {{"statement", reg, dir.path("empty.qif"), "--balance"}, "--balance needs a value"},
+      {{"statement", reg, dir.path("empty.qif"), "--date-order", "ydm"}, "bad --date-order"},
+      {{"verify"}, "too few operands"},
+      {{"info", reg, reg}, "too many operands"},
+      {{"frobnicate"}, "unknown command \"frobnicate\""},
+  };
+  for (const Bad& b : bad) {
+    const Result r = run(b.args);
+    EXPECT_EQ(r.status, 2) << b.error;
+    EXPECT_TRUE(contains(r.err, b.error)) << r.err;
+  }
+  // One entry, one transaction: in the singular.
+  dir.write("one.qif", "!Type:Bank\nD2024-01-09\nT1200.00\n^\n");
+  const Result one = run({"statement", reg, dir.path("one.qif")});
+  EXPECT_TRUE(contains(one.out, "(QIF, 1 transaction)")) << one.out;
+  EXPECT_TRUE(contains(one.out, "--apply marks 1 entry \"Yes\"")) << one.out;
+}
 bool have_hledger() { return std::system("command -v hledger >/dev/null 2>&1") == 0; }
 
 // Runs hledger on a journal; returns its output, or nullopt when it fails.
@@ -329,10 +427,19 @@ TEST(TallyutilStatementTest, TheJournalsCheckingBalanceIsTheRegistersInHledger) 
                        "    expenses:unknown                       45.20\n"
                        "    assets:checking                       -45.20\n"))
       << r.out;
-  EXPECT_TRUE(r.out.starts_with("2023-12-31 * Deposit  ; Opening balance\n")) << r.out;
+  // The accounts and the commodity are declared; the first deposit is the opening
+  // balance, booked against equity.
+  EXPECT_TRUE(
+      r.out.starts_with("account assets:checking\naccount expenses:unknown\n"
+                        "account income:unknown\naccount equity:opening balances\n"
+                        "commodity 1000.00\n\n"
+                        "2023-12-31 * Deposit  ; Opening balance\n"
+                        "    assets:checking                      1000.00\n"
+                        "    equity:opening balances             -1000.00\n"))
+      << r.out;
   dir.write("home.journal", r.out);
   const std::string journal = dir.path("home.journal");
-  std::optional<std::string> out = hledger(dir, journal, "check");
+  std::optional<std::string> out = hledger(dir, journal, "check --strict");
   ASSERT_TRUE(out) << dir.read("hledger.out");
   out = hledger(dir, journal, "balance assets:checking -N --format '%(total)'");
   ASSERT_TRUE(out) << dir.read("hledger.out");
@@ -353,7 +460,9 @@ TEST(TallyutilStatementTest, TheJournalsCheckingBalanceIsTheRegistersInHledger) 
   ASSERT_TRUE(out) << dir.read("hledger.out");
   EXPECT_TRUE(contains(*out, "1986.80  Assets:Bank:Checking")) << *out;
   EXPECT_TRUE(contains(*out, "213.20  Expenses:Household")) << *out;
-  EXPECT_TRUE(contains(*out, "-2200.00  Income:Salary")) << *out;
+  EXPECT_TRUE(contains(*out, "-1200.00  Income:Salary")) << *out;
+  EXPECT_TRUE(contains(*out, "-1000.00  equity:opening balances")) << *out;
+  ASSERT_TRUE(hledger(dir, dir.path("named.journal"), "check --strict")) << dir.read("hledger.out");
 }
 
 TEST(TallyutilStatementTest, OddPayeesKeepTheirStatusAndCodeInHledger) {
@@ -366,6 +475,7 @@ TEST(TallyutilStatementTest, OddPayeesKeepTheirStatusAndCodeInHledger) {
             "2024-01-03,0,3,! Bang,4.00,0.00,No,\n"
             "2024-01-04,0,3,(Refund) Store,2.00,0.00,Yes,\n"
             "2024-01-05,0,3,\"Say \"\"hi\"\"; 123 Main St\",1.00,0.00,No,a; b\n"
+            "2024-01-05,0,3,,3.00,0.00,No,no payee; a remark\n"
             "2024-01-06,105,1,(Rent) Office,10.00,0.00,No,\n");
   const std::string reg = dir.path("ODD.REG");
   ASSERT_EQ(run({"import", reg, dir.path("odd.csv")}).status, 0);
@@ -373,12 +483,13 @@ TEST(TallyutilStatementTest, OddPayeesKeepTheirStatusAndCodeInHledger) {
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* line :
        {"2024-01-02 () * Star Shop\n", "2024-01-03 () ! Bang\n", "2024-01-04 * () (Refund) Store\n",
-        "2024-01-05 Say \"hi\", 123 Main St  ; a; b\n", "2024-01-06 (105) (Rent) Office\n"}) {
+        "2024-01-05 Say \"hi\", 123 Main St  ; a; b\n", "2024-01-05\n    ; no payee; a remark\n",
+        "2024-01-06 (105) (Rent) Office\n"}) {
     EXPECT_TRUE(contains(r.out, line)) << line << "in\n" << r.out;
   }
   dir.write("odd.journal", r.out);
   const std::string journal = dir.path("odd.journal");
-  ASSERT_TRUE(hledger(dir, journal, "check")) << dir.read("hledger.out");
+  ASSERT_TRUE(hledger(dir, journal, "check --strict")) << dir.read("hledger.out");
   // Only the entries marked cleared count as cleared, and no payee became a code.
   std::optional<std::string> out =
       hledger(dir, journal, "balance assets:checking --cleared -N --format '%(total)'");
@@ -386,7 +497,11 @@ TEST(TallyutilStatementTest, OddPayeesKeepTheirStatusAndCodeInHledger) {
   EXPECT_EQ(out->substr(0, out->find_last_not_of(" \n") + 1), "998.00");
   out = hledger(dir, journal, "balance assets:checking --unmarked -N --format '%(total)'");
   ASSERT_TRUE(out) << dir.read("hledger.out");
-  EXPECT_EQ(out->substr(0, out->find_last_not_of(" \n") + 1), "-23.00");
+  EXPECT_EQ(out->substr(0, out->find_last_not_of(" \n") + 1), "-26.00");
+  // The remark of the entry without a payee is no payee.
+  out = hledger(dir, journal, "register desc:remark");
+  ASSERT_TRUE(out) << dir.read("hledger.out");
+  EXPECT_EQ(*out, "");
   out = hledger(dir, journal, "register code:.");
   ASSERT_TRUE(out) << dir.read("hledger.out");
   EXPECT_FALSE(contains(*out, "Store")) << *out;

@@ -208,7 +208,7 @@ TEST(TallyutilTest, UnclosedQuoteNamesTheLineWhereItOpened) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("q.csv:2: a quoted field opened on line 2 is not closed"), std::string::npos)
       << r.err;
-  EXPECT_NE(r.out.find("1 entries added, 1 rows refused"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 entry added, 1 row refused"), std::string::npos) << r.out;
   // A second import meets the check number already in the register.
   dir.write("again.csv", "2024-02-01,1,1,Again,1.00,0.00,No,\n");
   r = run({"import", dir.path("Q.REG"), dir.path("again.csv")});

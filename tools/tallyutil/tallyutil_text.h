@@ -13,4 +13,7 @@ namespace tw::tallyutil {
 // text with its control characters and stray bytes escaped.
 std::string shown(std::string_view text);
 
+// A count with its noun in the singular or plural: "1 entry", "3 entries".
+std::string counted(std::size_t n, std::string_view one, std::string_view many);
+
 }  // namespace tw::tallyutil
