@@ -21,6 +21,14 @@ constexpr std::size_t kAmountSize = 4;
 // UTF-8 text into a blank-padded PC-character field of n bytes. Returns "" or a reason.
 std::string put_text(std::string_view text, std::uint8_t* out, std::size_t n,
                      std::string_view column) {
+  // Plain ASCII that fits is stored as it is (what the general way below gives it).
+  if (text.size() <= n && std::all_of(text.begin(), text.end(), [](char c) {
+        return c != 0 && static_cast<unsigned char>(c) < 0x80;
+      })) {
+    std::memset(out, ' ', n);
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    return "";
+  }
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -155,6 +163,25 @@ int CsvReader::get() {
   ++row_bytes_;
   return c;
 }
+
+namespace {
+
+// The three numbers of "YYYY-MM-DD" (as sscanf's "%4d-%2d-%2d" reads them); the
+// plain all-digit form, by far the usual one, is read without sscanf.
+bool read_date_numbers(const std::string& date, int* y, int* m, int* d) {
+  const auto digit = [&](std::size_t i) { return date[i] >= '0' && date[i] <= '9'; };
+  if (date.size() == 10 && date[4] == '-' && date[7] == '-' && digit(0) && digit(1) && digit(2) &&
+      digit(3) && digit(5) && digit(6) && digit(8) && digit(9)) {
+    const auto at = [&](std::size_t i) { return date[i] - '0'; };
+    *y = at(0) * 1000 + at(1) * 100 + at(2) * 10 + at(3);
+    *m = at(5) * 10 + at(6);
+    *d = at(8) * 10 + at(9);
+    return true;
+  }
+  return std::sscanf(date.c_str(), "%4d-%2d-%2d", y, m, d) == 3;
+}
+
+}  // namespace
 
 bool CsvReader::refuse_line(int c, const char* why, std::string* error) {
   *error = why;
@@ -378,7 +405,7 @@ std::string register_record_from_csv(const std::vector<std::string>& f, std::uin
   if (date.empty()) {
     le::put32(r + reg_field::kDate, 0);  // no date, as export writes it
   } else if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
-             std::sscanf(date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || !valid_date(y, m, d)) {
+             !read_date_numbers(date, &y, &m, &d) || !valid_date(y, m, d)) {
     return "bad date \"" + date + "\" (YYYY-MM-DD from 1801-01-01 to 2099-12-31)";
   } else {
     for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
