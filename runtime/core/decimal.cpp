@@ -22,8 +22,12 @@ void set_nibble(std::uint8_t* p, int i, int value) {
   }
 }
 
-// 10^n as a double, exact for n <= 22.
+// 10^n as a double, exact for n <= 22 (from a table there).
 double power_of_ten(int n) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (n >= 0 && n <= 22) return kExact[n];
   double r = 1.0;
   for (int i = 0; i < n; ++i) r *= 10.0;
   return r;
@@ -57,6 +61,21 @@ bool scaled_floor(double m, int places, std::uint64_t* out) {
 // `digits` before them as the integer part (higher ones dropped). True when any is
 // not 0.
 bool store_scaled(std::uint8_t* p, int digits, int places, std::uint64_t n) {
+  const int count = digits + places;
+  if (count % 2 == 1 && count <= 19) {  // 10^19 still fits the count below
+    // An odd count of digits fills whole bytes after the sign's: two digits a byte
+    // from the last, the first digit beside the sign (its byte is 0 here).
+    const std::uint64_t all = n;
+    for (int b = count / 2; b >= 1; --b) {
+      const auto two = static_cast<std::uint8_t>(n % 100);
+      n /= 100;
+      p[b] = static_cast<std::uint8_t>((two / 10) << 4 | two % 10);
+    }
+    p[0] = static_cast<std::uint8_t>(n % 10);
+    std::uint64_t kept = 1;
+    for (int k = 0; k < count; ++k) kept *= 10;
+    return all % kept != 0;
+  }
   bool any = false;
   for (int k = digits + places; k >= 1; --k) {
     const int digit = static_cast<int>(n % 10);
@@ -124,7 +143,18 @@ double decimal_to_real(const std::uint8_t* p, int digits, int places) {
   // here and in decimal_rescale().
   if (digits + places <= 15 && places <= 22) {
     std::uint64_t n = 0;
-    for (int k = 1; k <= digits + places; ++k) {
+    int k = 1;
+    if ((digits + places) % 2 == 1) {
+      // The first digit beside the sign, then whole bytes of two digits.
+      const int first = p[0] & 0x0F;
+      n = static_cast<std::uint64_t>(first > 9 ? 9 : first);
+      for (int b = 1; b <= (digits + places) / 2; ++b) {
+        const int high = p[b] >> 4, low = p[b] & 0x0F;
+        n = n * 100 + static_cast<std::uint64_t>((high > 9 ? 9 : high) * 10 + (low > 9 ? 9 : low));
+      }
+      k = digits + places + 1;
+    }
+    for (; k <= digits + places; ++k) {
       const int d = nibble(p, k);
       n = n * 10 + static_cast<std::uint64_t>(d > 9 ? 9 : d);
     }
