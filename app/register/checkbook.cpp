@@ -232,16 +232,14 @@ void Checkbook::run() {
 // --- The table ----------------------------------------------------------------------
 
 void Checkbook::build_table(bool last_page) {
-  RunningBalance balance;
   blank_list();
   table_.free();
   RecordFile& reg = t_.reg_file;
   reg.buffer(0.25);
-  // Reading ends at the end of the file, or at once when it is closed.
+  // Reading ends at the end of the file, or at once when it is closed. The balances
+  // are left for the sort and recompute below, which computes every one in date order.
   for_each_record_in_file_order(t_.rt, reg, [&] {
     table_.take(t_.REG, static_cast<std::int32_t>(reg.pointer()));
-    RegisterTable::apply(balance, table_.entry);
-    table_.entry.BALANCE = balance.value();
     const Status added = table_.add();
     if (!added) {
       // The entry stays out of the view; reading goes on.
