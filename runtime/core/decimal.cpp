@@ -1,5 +1,6 @@
 #include "runtime/core/decimal.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -57,24 +58,29 @@ bool scaled_floor(double m, int places, std::uint64_t* out) {
   return true;
 }
 
+// The byte of two BCD digits for 0 to 99.
+constexpr auto kTwoDigits = [] {
+  std::array<std::uint8_t, 100> t{};
+  for (int v = 0; v < 100; ++v) t[v] = static_cast<std::uint8_t>((v / 10) << 4 | v % 10);
+  return t;
+}();
+
 // The digits of an integer into the image: the last `places` as the decimal part, the
 // `digits` before them as the integer part (higher ones dropped). True when any is
 // not 0.
 bool store_scaled(std::uint8_t* p, int digits, int places, std::uint64_t n) {
   const int count = digits + places;
-  if (count % 2 == 1 && count <= 19) {  // 10^19 still fits the count below
+  if (count % 2 == 1) {
     // An odd count of digits fills whole bytes after the sign's: two digits a byte
     // from the last, the first digit beside the sign (its byte is 0 here).
-    const std::uint64_t all = n;
+    std::uint8_t seen = 0;
     for (int b = count / 2; b >= 1; --b) {
-      const auto two = static_cast<std::uint8_t>(n % 100);
+      p[b] = kTwoDigits[n % 100];
       n /= 100;
-      p[b] = static_cast<std::uint8_t>((two / 10) << 4 | two % 10);
+      seen |= p[b];
     }
     p[0] = static_cast<std::uint8_t>(n % 10);
-    std::uint64_t kept = 1;
-    for (int k = 0; k < count; ++k) kept *= 10;
-    return all % kept != 0;
+    return (seen | p[0]) != 0;
   }
   bool any = false;
   for (int k = digits + places; k >= 1; --k) {
