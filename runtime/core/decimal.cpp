@@ -34,6 +34,19 @@ double power_of_ten(int n) {
   return r;
 }
 
+// Half a unit of the last of `places` decimals: 0.5 / 10^places, from a table where
+// 10^places is exact (the same double the division gives).
+double half_unit(int places) {
+  static constexpr auto kHalves = [] {
+    std::array<double, 23> t{};
+    double p = 1.0;
+    for (int n = 0; n <= 22; ++n, p *= 10.0) t[static_cast<std::size_t>(n)] = 0.5 / p;
+    return t;
+  }();
+  if (places >= 0 && places <= 22) return kHalves[static_cast<std::size_t>(places)];
+  return 0.5 / power_of_ten(places);
+}
+
 // Below 2^53 every integer is a double, so the fast paths below are exact.
 constexpr double kExactIntegers = 9007199254740992.0;
 
@@ -45,8 +58,8 @@ bool scaled_floor(double m, int places, std::uint64_t* out) {
   if (places > 22) return false;  // 10^places is exact as a double up to 10^22
   const double scale = power_of_ten(places);
   const double t = m * scale;
-  if (!(t < kExactIntegers)) return false;
-  double n = std::floor(t);
+  if (!(t >= 0 && t < kExactIntegers)) return false;
+  double n = static_cast<double>(static_cast<std::uint64_t>(t));  // floor: t is not negative
   const double rest = std::fma(m, scale, -n);
   if (rest < 0) {
     n -= 1;
@@ -99,7 +112,7 @@ void decimal_from_real(std::uint8_t* p, int digits, int places, double v) {
   std::memset(p, 0, size);
   if (!std::isfinite(v)) return;
   const bool negative = std::signbit(v);
-  const double magnitude = std::fabs(v) + 0.5 / power_of_ten(places);
+  const double magnitude = std::fabs(v) + half_unit(places);
   if (!std::isfinite(magnitude)) return;
 
   // Money-sized values: the cut expansion is floor(magnitude * 10^places), exactly.
