@@ -1,9 +1,9 @@
 #include "app/files/select_book.h"
 
 #include "app/files/register_path.h"
-#include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_loop.h"
 #include "runtime/core/day_number.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/core/key_codes.h"
@@ -24,13 +24,13 @@ constexpr std::string_view kRegisterPattern = "*.REG";
 const std::string kThinCross =
     std::string("\xC7") + static_cast<char>(kRunMark) + "\xC4" + static_cast<char>(50) + "\xB6";
 
-Element area(int row, int col, int height, int width, std::uint8_t colour) {
+Element area(Cells row, Cells col, Cells height, Cells width, std::uint8_t colour) {
   return Element{.kind = ElementKind::kColourArea,
                  .colour = colour,
-                 .row = static_cast<std::uint8_t>(row),
-                 .col = static_cast<std::uint8_t>(col),
-                 .height = static_cast<std::uint8_t>(height),
-                 .width = static_cast<std::uint8_t>(width)};
+                 .row = row,
+                 .col = col,
+                 .height = height,
+                 .width = width};
 }
 
 // A text in the colour of the area it stands on.
@@ -41,13 +41,13 @@ Element on_area(int row, int col, std::string_view text) {
 }
 
 // A value of the list's row, repeated over the page's rows.
-Element list_value(int col, const Picture* picture, int length) {
+Element list_value(Cells col, const Picture* picture, Cells length) {
   return Element{.kind = picture ? ElementKind::kPicturedDisplay : ElementKind::kText,
                  .colour = kListText,
                  .row = 11,
-                 .col = static_cast<std::uint8_t>(col),
+                 .col = col,
                  .repeat = 1,
-                 .length = static_cast<std::uint8_t>(length),
+                 .length = length,
                  .picture = picture};
 }
 
@@ -83,10 +83,10 @@ void show_row(Tallywick& t, SelectBookLocals& l, int row) {
   l.bar_row = row;
   table_get(t.rt, l.table, l.top.get() + row - 1);
   if (!failed(t.rt)) {
-    s.assign_display(l.name.in(l.screen), l.entry.NAME.view());
-    s.assign_display(l.date.in(l.screen), l.entry.DATE.text());
-    s.assign_display(l.time.in(l.screen), l.entry.TIME.text());
-    s.assign_display(l.size.in(l.screen), l.entry.SIZE.text());
+    s.assign_display(l.name.in(l.window.screen), l.entry.NAME.view());
+    s.assign_display(l.date.in(l.window.screen), l.entry.DATE.text());
+    s.assign_display(l.time.in(l.window.screen), l.entry.TIME.text());
+    s.assign_display(l.size.in(l.window.screen), l.entry.SIZE.text());
   }
   l.bar_row = bar;
 }
@@ -243,7 +243,7 @@ void list_key(Tallywick& t, SelectBookLocals& l, std::uint16_t key) {
     case kKeyDown:
       if (l.top.get() <= count - page) {
         s.scroll_area(l.list_row.get(), l.list_col.get(), page, SelectBookLocals::kListWidth,
-                      s.height_of(l.list_element.in(l.screen)));
+                      s.height_of(l.list_element.in(l.window.screen)));
         l.top = l.top.get() + 1;
         show_row(t, l, l.bar_row.get());
       }
@@ -252,7 +252,7 @@ void list_key(Tallywick& t, SelectBookLocals& l, std::uint16_t key) {
       if (l.top.get() > 1) {
         l.top = l.top.get() - 1;
         s.scroll_area(l.list_row.get(), l.list_col.get(), page, SelectBookLocals::kListWidth,
-                      -s.height_of(l.list_element.in(l.screen)));
+                      -s.height_of(l.list_element.in(l.window.screen)));
         show_row(t, l, l.bar_row.get());
       }
       break;
@@ -283,27 +283,29 @@ void list_key(Tallywick& t, SelectBookLocals& l, std::uint16_t key) {
 
 }  // namespace
 
-SelectBookLocals::SelectBookLocals(Globals& g) {
-  screen = Screen{.flags = kScreenStored | kScreenShowsBackground,
-                  .colour = kWindowText,
-                  .height = 24,
-                  .width = 53,
-                  .row = 1,
-                  .column = 14,
-                  .help_topic = "CHECK03"};
-  ScreenBuilder b(screen);
-  b.add_all({area(3, 1, 1, 52, kWindowFrame), area(5, 1, 6, 52, kWindowFrame),
-             area(20, 1, 1, 52, kWindowFrame), area(9, 6, 1, 10, kHeadingArea),
-             area(9, 21, 1, 6, kHeadingArea), area(9, 31, 1, 6, kHeadingArea),
-             area(9, 41, 1, 6, kHeadingArea), area(21, 6, 1, 2, kKeyCap),
-             area(21, 10, 1, 4, kKeyCap), area(21, 16, 1, 4, kKeyCap), area(21, 22, 1, 3, kKeyCap),
-             area(21, 34, 1, 3, kKeyCap), area(22, 7, 1, 5, kKeyCap), area(22, 33, 1, 3, kKeyCap)});
-  add_window_frame(b, frame, 23, 52, {3, 20}, kWindowFrame, kWindowFrame);
+SelectBookLocals::SelectBookLocals(Globals& g)
+    : window({.height = 24,
+              .width = 53,
+              .row = 1,
+              .column = 14,
+              .help_topic = "CHECK03",
+              .cross_rows = {3, 20},
+              .shadow = Shadow::kFrameColour,
+              .fill = false,
+              .message = MessageLine{.row = 5, .col = 3, .width = 48, .colour = kListText},
+              .under_frame = {area(3, 1, 1, 52, kWindowFrame), area(5, 1, 6, 52, kWindowFrame),
+                              area(20, 1, 1, 52, kWindowFrame), area(9, 6, 1, 10, kHeadingArea),
+                              area(9, 21, 1, 6, kHeadingArea), area(9, 31, 1, 6, kHeadingArea),
+                              area(9, 41, 1, 6, kHeadingArea), area(21, 6, 1, 2, kKeyCap),
+                              area(21, 10, 1, 4, kKeyCap), area(21, 16, 1, 4, kKeyCap),
+                              area(21, 22, 1, 3, kKeyCap), area(21, 34, 1, 3, kKeyCap),
+                              area(22, 7, 1, 5, kKeyCap), area(22, 33, 1, 3, kKeyCap)}}) {
+  ScreenBuilder b = window.builder();
   for (int row : {6, 8, 10}) {
     b.add({.kind = ElementKind::kText,
            .flags = kElementHasText | kElementRunLength,
            .colour = kWindowFrame,
-           .row = static_cast<std::uint8_t>(row),
+           .row = Cells(row),
            .col = 1,
            .text = kThinCross});
   }
@@ -314,10 +316,8 @@ SelectBookLocals::SelectBookLocals(Globals& g) {
              on_area(21, 26, "to Add"), on_area(21, 34, "Del"), on_area(21, 38, "to Delete"),
              on_area(22, 7, "Enter"), on_area(22, 13, "to make selection"), on_area(22, 33, "Esc"),
              on_area(22, 37, "to return")});
-  message = b.add(display_element(5, 3, 48, kListText));
   // An invisible position that catches Esc from the Path field.
-  first_position =
-      b.field({.kind = ElementKind::kEntryField, .colour = kListText, .row = 7, .col = 10});
+  first_position = b.field(pause_field(7, 10, kListText));
   path_field = b.field({.kind = ElementKind::kEntryField,
                         .flags = kFieldUpperCase | kFieldDropLeadingBlanks | kFieldOvertype,
                         .colour = kListText,
@@ -359,62 +359,58 @@ SelectBookLocals::SelectBookLocals(Globals& g) {
 void SELECT_BOOK(Tallywick& t, SelectBookLocals& l) {
   ScreenEngine& s = t.screen;
   l.saved_request = t.g.REQUEST.get();
-  s.open_screen(l.screen);
+  s.open_screen(l.window.screen);
   s.set_cursor(std::nullopt, std::nullopt);
   l.top = 1;
   l.bar_row = 1;
-  l.list_row = s.row_of(&l.list_element.in(l.screen));
-  l.list_col = s.col_of(&l.list_element.in(l.screen));
+  l.list_row = s.row_of(&l.list_element.in(l.window.screen));
+  l.list_col = s.col_of(&l.list_element.in(l.window.screen));
   l.empty_directory = false;
   if (clip(t.g.REGISTER_PATH.view()).empty()) t.g.REGISTER_PATH = path(t.rt);
   s.display_fields(l.path_field);
-  for (;;) {
-    t.g.REQUEST = l.saved_request.get();
-    s.assign_display(l.message.in(l.screen), center(l.message_text.view(), 48));
-    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
-    const int field = s.accept_field();
-    // From the next pass on the message line shows the current register again.
-    l.message_text = t.CHK.FILE_NAME.view();
-    const std::uint16_t key = s.last_key();
-    if (key == kKeyCtrlEsc) break;
-    if (key == kKeyCtrlEnter) {
-      s.update_fields();
-      s.select_field(l.list);
-      if (field == l.path_field) {
-        read_directory(t, l);
-        l.empty_directory = false;
-      }
-      continue;
-    }
-    if (field == l.first_position) {
-      if (key == kKeyEsc || l.empty_directory) break;
-      continue;
-    }
-    if (field == l.path_field) {
-      read_directory(t, l);
-      l.empty_directory = false;
-      continue;
-    }
-    if (field != l.list) continue;
-    if (table_count(l.table) == 0) {
-      table_free(t.rt, l.table);
-      add_register(t, l);
-      if (table_count(l.table) == 0) {
-        l.empty_directory = true;
-        s.select_field(l.path_field);
-      }
-      continue;
-    }
-    if (key == kKeyEnter) {
-      if (choose_register(t, l)) {
-        table_free(t.rt, l.table);
-        l.message_text.clear();
-        return;
-      }
-      continue;
-    }
-    list_key(t, l, key);
-  }
+  run_window(s, l.window,
+             {.message = l.message_text.ref(),
+              .before_accept =
+                  [&] {
+                    t.g.REQUEST = l.saved_request.get();
+                    return true;
+                  },
+              // From the next pass on the message line shows the current register again.
+              .accepted = [&](int, std::uint16_t) { l.message_text = t.CHK.FILE_NAME.view(); },
+              .target = l.list,
+              .after_ctrl_enter =
+                  [&](int field) {
+                    if (field == l.path_field) {
+                      read_directory(t, l);
+                      l.empty_directory = false;
+                    }
+                  },
+              .on_field =
+                  [&](int field, std::uint16_t key) {
+                    // Esc on the first position leaves, and so does any key once the list
+                    // stayed empty.
+                    if (field == l.first_position) {
+                      return key == kKeyEsc || l.empty_directory ? Step::kLeave : Step::kStay;
+                    }
+                    if (field == l.path_field) {
+                      read_directory(t, l);
+                      l.empty_directory = false;
+                      return Step::kStay;
+                    }
+                    if (field != l.list) return Step::kStay;
+                    if (table_count(l.table) == 0) {
+                      table_free(t.rt, l.table);
+                      add_register(t, l);
+                      if (table_count(l.table) == 0) {
+                        l.empty_directory = true;
+                        s.select_field(l.path_field);
+                      }
+                      return Step::kStay;
+                    }
+                    if (key == kKeyEnter) return choose_register(t, l) ? Step::kLeave : Step::kStay;
+                    list_key(t, l, key);
+                    return Step::kStay;
+                  }});
   table_free(t.rt, l.table);
   l.message_text.clear();
 }

@@ -3,11 +3,10 @@
 // directory in the Path field, pages through them, chooses one as the current
 // register, and hands adding and deleting to UPDATE_REG.
 
-#include "app/shell/frame_texts.h"
 #include "app/shell/globals.h"
+#include "app/shell/window.h"
 #include "runtime/core/memory_table.h"
 #include "runtime/core/variables.h"
-#include "runtime/screen/screen_builder.h"
 
 namespace tw::app {
 
@@ -26,9 +25,7 @@ struct SelectBookLocals {
   static constexpr int kListWidth = 45;
 
   explicit SelectBookLocals(Globals& g);
-  FrameTexts frame{52};
-  Screen screen;
-  ElementId message;  // the message text, normally the current register
+  Window window;  // its message line shows message_text, normally the current register
   FieldId first_position;
   FieldId path_field;  // REGISTER_PATH
   FieldId list;        // the point list over the page's rows

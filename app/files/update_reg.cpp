@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/files/register_path.h"
-#include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_loop.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
@@ -19,8 +19,6 @@ using namespace colour;
 constexpr std::uint8_t kValueText = on(kYellow, kBlue);
 constexpr std::size_t kMaxBaseName = 8;
 
-enum class Step { kNext, kAccept, kLeave };
-
 // The request's own message, shown from the next pass on.
 std::string_view request_text(int request) {
   return request == 1 ? "Register file will be added" : "Register file will be deleted";
@@ -33,13 +31,13 @@ Step take_name(Tallywick& t, UpdateRegLocals& u) {
   if (clip(typed).empty()) {
     s.beep();
     s.select_field(u.name_field);
-    return Step::kAccept;
+    return Step::kStay;
   }
   const std::size_t base = std::min(typed.find_first_of(". "), typed.size());
   if (base > kMaxBaseName) {
     t.g.MESSAGE = "Cannot exceed 8 characters";
     s.select_field(u.name_field);
-    return Step::kAccept;
+    return Step::kStay;
   }
   t.g.REGISTER_NAME = std::string(typed.substr(0, base)) + ".REG";
   s.display_fields(u.name_field);
@@ -56,7 +54,7 @@ Step add_file(Tallywick& t, UpdateRegLocals& u) {
   if (!failed(rt)) {
     u.opened_added_file = true;
     t.g.MESSAGE = "File already exists";
-    return Step::kAccept;
+    return Step::kStay;
   }
   if (rt.error_code() != err::kFileNotFound) return Step::kLeave;
   t.reg_file.create();
@@ -64,7 +62,7 @@ Step add_file(Tallywick& t, UpdateRegLocals& u) {
     // The disk refused the file: nothing was added.
     t.g.MESSAGE = rt.error_message();
     t.screen.select_field(u.name_field);
-    return Step::kAccept;
+    return Step::kStay;
   }
   u.opened_added_file = true;
   t.g.REQUEST = 0;
@@ -78,7 +76,7 @@ Step delete_file(Tallywick& t) {
   t.reg_file.remove();
   if (failed(t.rt)) {
     t.g.MESSAGE = t.rt.error_message();
-    return Step::kAccept;
+    return Step::kStay;
   }
   t.g.REQUEST = 0;
   return Step::kLeave;
@@ -88,7 +86,6 @@ Step delete_file(Tallywick& t) {
 Step handle_field(Tallywick& t, UpdateRegLocals& u, int field, std::uint16_t key) {
   ScreenEngine& s = t.screen;
   if (field == u.first_position) {
-    if (key == kKeyEsc) return Step::kLeave;
     if (t.g.REQUEST.get() == 3) s.select_field(u.key_field);  // the name is not edited
     return Step::kNext;
   }
@@ -104,25 +101,24 @@ Step handle_field(Tallywick& t, UpdateRegLocals& u, int field, std::uint16_t key
 
 }  // namespace
 
-UpdateRegLocals::UpdateRegLocals(Globals& g) {
-  screen = Screen{.flags = kScreenStored | kScreenShowsBackground,
-                  .colour = kWindowText,
-                  .height = 14,
-                  .width = 53,
-                  .row = 9,
-                  .column = 27,
-                  .help_topic = "SELECT"};
-  ScreenBuilder b(screen);
-  add_window_frame(b, frame, 13, 52, {3, 11}, kWindowFrame, kWindowFrame);
-  b.add_all({text_element(2, 16, "Update Register Files", kWindowText),
-             text_element(6, 4, "PATH:", kWindowText),
+UpdateRegLocals::UpdateRegLocals(Globals& g)
+    : window({.height = 14,
+              .width = 53,
+              .row = 9,
+              .column = 27,
+              .help_topic = "SELECT",
+              .title = {"Update Register Files", 16},
+              .cross_rows = {3, 11},
+              .shadow = Shadow::kFrameColour,
+              .fill = false,
+              .message = MessageLine{.row = 4, .col = 11}}) {
+  ScreenBuilder b = window.builder();
+  b.add_all({text_element(6, 4, "PATH:", kWindowText),
              text_element(8, 15, "FILE NAME:", kWindowText),
              text_element(12, 18, "Press", kWindowText), text_element(12, 24, "Esc", kKeyCap),
              text_element(12, 28, "to return", kWindowText)});
-  message = b.add(display_element(4, 11, 30, kWindowMessage));
   path = b.add(display_element(6, 10, 40, kValueText));
-  first_position =
-      b.field({.kind = ElementKind::kEntryField, .colour = kValueText, .row = 8, .col = 26});
+  first_position = b.field(pause_field(8, 26, kValueText));
   name_field = b.field({.kind = ElementKind::kEntryField,
                         .flags = kFieldUpperCase | kFieldDropLeadingBlanks | kFieldOvertype,
                         .colour = kValueText,
@@ -131,8 +127,7 @@ UpdateRegLocals::UpdateRegLocals(Globals& g) {
                         .highlight = kKeyCap,
                         .picture = &pic_str13,
                         .variable = g.REGISTER_NAME.ref()});
-  confirm_position =
-      b.field({.kind = ElementKind::kEntryField, .colour = kValueText, .row = 10, .col = 13});
+  confirm_position = b.field(pause_field(10, 13, kValueText));
   key_field = b.field({.kind = ElementKind::kKeyField,
                        .flags = kElementHasText,
                        .colour = kValueText,
@@ -143,34 +138,21 @@ UpdateRegLocals::UpdateRegLocals(Globals& g) {
 
 void UPDATE_REG(Tallywick& t, UpdateRegLocals& u) {
   ScreenEngine& s = t.screen;
-  s.open_screen(u.screen);
+  s.open_screen(u.window.screen);
   s.set_cursor(std::nullopt, std::nullopt);
-  s.assign_display(u.path.in(u.screen), t.g.REGISTER_PATH.view());
+  s.assign_display(u.path.in(u.window.screen), t.g.REGISTER_PATH.view());
   s.display_fields();
   u.saved_file_name = t.CHK.FILE_NAME.view();
   u.opened_added_file = false;
-  for (bool leave = false; !leave;) {
-    s.assign_display(u.message.in(u.screen), center(t.g.MESSAGE.view(), 30));
-    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
-    const int field = s.accept_field();
-    t.g.MESSAGE = request_text(t.g.REQUEST.get());
-    const std::uint16_t key = s.last_key();
-    if (key == kKeyCtrlEsc) break;
-    // Ctrl+Enter takes every field and runs the rest of the form in one step.
-    int last = field;
-    if (key == kKeyCtrlEnter) {
-      s.update_fields();
-      last = s.screen_field_count();
-    }
-    for (int f = field; f <= last; ++f) {
-      const Step step = handle_field(t, u, f, key);
-      if (step == Step::kAccept) break;
-      if (step == Step::kLeave) {
-        leave = true;
-        break;
-      }
-    }
-  }
+  // Ctrl+Enter takes every field and runs the rest of the form in one step.
+  run_window(
+      s, u.window,
+      {.message = t.g.MESSAGE.ref(),
+       .accepted = [&](int, std::uint16_t) { t.g.MESSAGE = request_text(t.g.REQUEST.get()); },
+       .pause = u.first_position,
+       .ctrl_enter = CtrlEnter::kEveryField,
+       .last_field = u.key_field,
+       .on_field = [&](int field, std::uint16_t key) { return handle_field(t, u, field, key); }});
   t.g.MESSAGE.clear();
   t.CHK.FILE_NAME = u.saved_file_name.view();
   // REG left open on the added (or already existing) file would be taken for the current

@@ -5,10 +5,9 @@
 // key files; REQUEST becomes 0 when that was done. CHK:FILE_NAME holds on return what
 // it held on entry, and REG is closed when an add opened it on another file.
 
-#include "app/shell/frame_texts.h"
 #include "app/shell/globals.h"
+#include "app/shell/window.h"
 #include "runtime/core/variables.h"
-#include "runtime/screen/screen_builder.h"
 
 namespace tw::app {
 
@@ -16,10 +15,8 @@ class Tallywick;
 
 struct UpdateRegLocals {
   explicit UpdateRegLocals(Globals& g);
-  FrameTexts frame{52};
-  Screen screen;
-  ElementId message;  // MESSAGE
-  ElementId path;     // REGISTER_PATH
+  Window window;
+  ElementId path;  // REGISTER_PATH
   FieldId first_position;
   FieldId name_field;  // REGISTER_NAME
   FieldId confirm_position;

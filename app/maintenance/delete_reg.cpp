@@ -4,30 +4,14 @@
 
 #include "app/ledger/register_entry.h"
 #include "app/maintenance/maintenance_window.h"
-#include "app/shell/colours.h"
-#include "app/shell/range_fields.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
-#include "runtime/core/key_codes.h"
+#include "app/shell/window_loop.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app {
 namespace {
-
-constexpr int kMessageWidth = 42;
-
-// Field 2 completed: no date is refused; otherwise the last date starts equal to it.
-bool first_date_taken(Tallywick& t, DeleteRegLocals& d) {
-  return range_first_taken(t.screen, t.g.REPORT_FROM.ref(), t.g.REPORT_TO.ref(), d.from_field,
-                           d.to_field);
-}
-
-// Field 3 completed: no date, and a date before the first, are refused.
-bool last_date_taken(Tallywick& t, DeleteRegLocals& d) {
-  return range_last_taken(t.screen, t.g.REPORT_FROM.ref(), t.g.REPORT_TO.ref(), d.to_field,
-                          pic_date, d.CLEAR_MESSAGE.ref());
-}
 
 // True when some entry comes before REPORT_FROM in date order (and so before every
 // entry the clearing can reach).
@@ -133,13 +117,18 @@ void leave(Tallywick& t, DeleteRegLocals& d) {
 
 }  // namespace
 
-DeleteRegLocals::DeleteRegLocals(Globals& g) {
+DeleteRegLocals::DeleteRegLocals(Globals& g)
+    : window(maintenance_window({.height = 14,
+                                 .width = 47,
+                                 .row = 6,
+                                 .column = 17,
+                                 .help_topic = "CHECK12",
+                                 .title = {"Clear Checkbook Register", 12},
+                                 .footer_col = 9,
+                                 .message = MessageLine{.row = 4, .col = 3, .width = 42},
+                                 .border = colour::kBlue})) {
   using namespace colour;
-  screen = maintenance_screen(14, 47, 6, 17, "CHECK12", Border::kBlue);
-  ScreenBuilder b(screen);
-  add_maintenance_frame(b, frame, 14, 47, 9);
-  b.add(text_element(2, 12, "Clear Checkbook Register", kWindowText));
-  message = b.add(display_element(4, 3, kMessageWidth, kWindowMessage));
+  ScreenBuilder b = window.builder();
   b.add_all({text_element(5, 4, "Clear register from", kWindowText),
              text_element(5, 33, "to", kWindowText)});
   pause = b.field(pause_field(5, 24));
@@ -151,52 +140,35 @@ DeleteRegLocals::DeleteRegLocals(Globals& g) {
 
 void DELETE_REG(Tallywick& t, DeleteRegLocals& d) {
   ScreenEngine& s = t.screen;
-  s.open_screen(d.screen);
+  s.open_screen(d.window.screen);
   t.g.REPORT_FROM = 0;
   t.g.REPORT_TO = 0;
   t.g.REQUEST = 0;
   d.CLEARED = 0;
   d.carried.clear();
   s.display_fields();
-  for (;;) {
-    s.assign_display(d.message.in(d.screen), center(d.CLEAR_MESSAGE.view(), kMessageWidth));
-    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
-    const int field = s.accept_field();
-    d.CLEAR_MESSAGE.clear();
-    const std::uint16_t key = s.last_key();
-    if (key == kKeyCtrlEsc) return leave(t, d);
-    if (key == kKeyCtrlEnter) {
-      // The values on the screen, the checks of the fields from this one on, the menu.
-      s.update_fields();
-      if (field <= d.from_field && !first_date_taken(t, d)) continue;
-      if (field <= d.to_field && !last_date_taken(t, d)) continue;
-      s.select_field(d.menu);
-      continue;
-    }
-    if (field == d.pause) {
-      if (key == kKeyEsc) return leave(t, d);
-      continue;
-    }
-    if (field == d.from_field) {
-      first_date_taken(t, d);
-      continue;
-    }
-    if (field == d.to_field) {
-      last_date_taken(t, d);
-      continue;
-    }
-    if (s.last_choice() != kClearRegister) return leave(t, d);
-    t.g.REQUEST = 1;
-    clear_range(t, d);
-    if (d.delete_error != err::kNone) continue;  // its message is on the line
-    if (t.g.REQUEST.get() == 0) {
-      d.CLEAR_MESSAGE = "No records within range";
-    } else if (d.ALL_MARKED.get() == 1) {
-      return leave(t, d);
-    } else {
-      d.CLEAR_MESSAGE = "Partial deletion...found entry marked 'NO'";
-    }
-  }
+  run_window(s, d.window,
+             {.message = d.CLEAR_MESSAGE.ref(),
+              .accepted = clear_message(d.CLEAR_MESSAGE),
+              .pause = d.pause,
+              .range = RangeFields{d.from_field, d.to_field, t.g.REPORT_FROM.ref(),
+                                   t.g.REPORT_TO.ref(), &pic_date, d.CLEAR_MESSAGE.ref()},
+              .target = d.menu,
+              .on_field = [&](int, std::uint16_t) {
+                if (s.last_choice() != kClearRegister) return Step::kLeave;
+                t.g.REQUEST = 1;
+                clear_range(t, d);
+                if (d.delete_error != err::kNone) return Step::kStay;  // its message is on the line
+                if (t.g.REQUEST.get() == 0) {
+                  d.CLEAR_MESSAGE = "No records within range";
+                } else if (d.ALL_MARKED.get() == 1) {
+                  return Step::kLeave;
+                } else {
+                  d.CLEAR_MESSAGE = "Partial deletion...found entry marked 'NO'";
+                }
+                return Step::kStay;
+              }});
+  leave(t, d);
 }
 
 }  // namespace tw::app

@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/shell/frame_texts.h"
 #include "app/shell/globals.h"
+#include "app/shell/window.h"
 #include "runtime/core/variables.h"
-#include "runtime/screen/screen_builder.h"
 
 namespace tw::app {
 
@@ -23,9 +22,7 @@ struct DeleteRegLocals {
   std::uint16_t delete_error = 0;        // the error of a DELETE that failed, else 0
   // Record numbers of the carried-balance entries added during this call.
   std::vector<std::uint32_t> carried;
-  FrameTexts frame{46};
-  Screen screen;
-  ElementId message;  // CLEAR_MESSAGE, centred
+  Window window;
   FieldId pause;
   FieldId from_field;
   FieldId to_field;

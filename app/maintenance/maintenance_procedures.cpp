@@ -14,6 +14,7 @@ void add_maintenance_procedures(Tallywick& t) {
   add_procedure(t, "MARK_REG", [&t, &mark_reg] { MARK_REG(t, mark_reg); });
   add_procedure(t, "DELETE_REG", [&t, &delete_reg] { DELETE_REG(t, delete_reg); });
   add_procedure(t, "REBUILD", [&t, &rebuild] { REBUILD(t, rebuild); });
+  declare_screens(t, {&mark_reg.window.screen, &delete_reg.window.screen, &rebuild.window.screen});
 }
 
 }  // namespace tw::app

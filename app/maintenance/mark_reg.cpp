@@ -1,27 +1,13 @@
 #include "app/maintenance/mark_reg.h"
 
 #include "app/maintenance/maintenance_window.h"
-#include "app/shell/colours.h"
-#include "app/shell/range_fields.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
-#include "runtime/core/key_codes.h"
-#include "runtime/core/string_ops.h"
+#include "app/shell/window_loop.h"
 #include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app {
 namespace {
-
-// Field 2 completed: 0 is refused; otherwise the range starts as that one number.
-bool first_number_taken(Tallywick& t, MarkRegLocals& m) {
-  return range_first_taken(t.screen, m.MARK_FROM.ref(), m.MARK_TO.ref(), m.from_field, m.to_field);
-}
-
-// Field 3 completed: 0 and a number below the first are refused.
-bool last_number_taken(Tallywick& t, MarkRegLocals& m) {
-  return range_last_taken(t.screen, m.MARK_FROM.ref(), m.MARK_TO.ref(), m.to_field, pic_num5,
-                          t.g.MESSAGE.ref());
-}
 
 // Writes mark into every entry whose check number lies in the range, in check-number
 // order; REQUEST 0 when no check number is at or above MARK_FROM. Only RECONCILE
@@ -43,13 +29,18 @@ void mark_range(Tallywick& t, MarkRegLocals& m, std::string_view mark) {
 
 }  // namespace
 
-MarkRegLocals::MarkRegLocals() {
+MarkRegLocals::MarkRegLocals()
+    : window(maintenance_window({.height = 16,
+                                 .width = 38,
+                                 .row = 6,
+                                 .column = 22,
+                                 .help_topic = "CHECK11",
+                                 .title = {"Mark Register Entries", 9},
+                                 .footer_col = 4,
+                                 .message = MessageLine{.row = 4, .col = 4},
+                                 .border = colour::kBlue})) {
   using namespace colour;
-  screen = maintenance_screen(16, 38, 6, 22, "CHECK11", Border::kBlue);
-  ScreenBuilder b(screen);
-  add_maintenance_frame(b, frame, 16, 38, 4);
-  b.add(text_element(2, 9, "Mark Register Entries", kWindowText));
-  message = b.add(display_element(4, 4, 30, kWindowMessage));
+  ScreenBuilder b = window.builder();
   b.add_all(
       {text_element(5, 6, "Check Number", kWindowText), text_element(5, 25, "to", kWindowText)});
   pause = b.field(pause_field(5, 19));
@@ -62,48 +53,30 @@ MarkRegLocals::MarkRegLocals() {
 
 void MARK_REG(Tallywick& t, MarkRegLocals& m) {
   ScreenEngine& s = t.screen;
-  s.open_screen(m.screen);
+  s.open_screen(m.window.screen);
   m.MARK_FROM = 0;
   m.MARK_TO = 0;
   t.g.REQUEST = 0;
   s.display_fields();
-  for (;;) {
-    s.assign_display(m.message.in(m.screen), center(t.g.MESSAGE.view(), 30));
-    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
-    const int field = s.accept_field();
-    t.g.MESSAGE.clear();
-    const std::uint16_t key = s.last_key();
-    if (key == kKeyCtrlEsc) return;
-    if (key == kKeyCtrlEnter) {
-      // The values on the screen, the checks of the fields from this one on, the menu.
-      s.update_fields();
-      if (field <= m.from_field && !first_number_taken(t, m)) continue;
-      if (field <= m.to_field && !last_number_taken(t, m)) continue;
-      s.select_field(m.menu);
-      continue;
-    }
-    if (field == m.pause) {
-      if (key == kKeyEsc) return;
-      continue;
-    }
-    if (field == m.from_field) {
-      first_number_taken(t, m);
-      continue;
-    }
-    if (field == m.to_field) {
-      last_number_taken(t, m);
-      continue;
-    }
-    const int choice = s.last_choice();
-    if (choice != kMarkRegister && choice != kUnmarkRegister) {
-      t.g.REQUEST = 0;
-      return;
-    }
-    t.g.REQUEST = 1;
-    mark_range(t, m, choice == kMarkRegister ? "Yes" : "No");
-    if (t.g.REQUEST.get() != 0) return;
-    t.g.MESSAGE = "No records within range";
-  }
+  run_window(s, m.window,
+             {.message = t.g.MESSAGE.ref(),
+              .accepted = clear_message(t.g.MESSAGE),
+              .pause = m.pause,
+              .range = RangeFields{m.from_field, m.to_field, m.MARK_FROM.ref(), m.MARK_TO.ref(),
+                                   &pic_num5, t.g.MESSAGE.ref()},
+              .target = m.menu,
+              .on_field = [&](int, std::uint16_t) {
+                const int choice = s.last_choice();
+                if (choice != kMarkRegister && choice != kUnmarkRegister) {
+                  t.g.REQUEST = 0;
+                  return Step::kLeave;
+                }
+                t.g.REQUEST = 1;
+                mark_range(t, m, choice == kMarkRegister ? "Yes" : "No");
+                if (t.g.REQUEST.get() != 0) return Step::kLeave;
+                t.g.MESSAGE = "No records within range";
+                return Step::kStay;
+              }});
 }
 
 }  // namespace tw::app

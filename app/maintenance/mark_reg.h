@@ -2,9 +2,8 @@
 // MARK_REG: sets the reconciliation mark of every check in a check-number range to
 // "Yes" (Mark) or "No" (Unmark).
 
-#include "app/shell/frame_texts.h"
+#include "app/shell/window.h"
 #include "runtime/core/variables.h"
-#include "runtime/screen/screen_builder.h"
 
 namespace tw::app {
 
@@ -14,9 +13,7 @@ struct MarkRegLocals {
   MarkRegLocals();
   Decimal<5, 0> MARK_FROM;  // first check number of the range
   Decimal<5, 0> MARK_TO;    // last check number of the range
-  FrameTexts frame{37};
-  Screen screen;
-  ElementId message;  // MESSAGE, centred
+  Window window;
   FieldId pause;
   FieldId from_field;
   FieldId to_field;

@@ -1,11 +1,10 @@
 #include "app/maintenance/rebuild.h"
 
 #include "app/maintenance/maintenance_window.h"
-#include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_loop.h"
 #include "runtime/core/error_codes.h"
-#include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 
 namespace tw::app {
@@ -48,13 +47,16 @@ void rebuild_file(Tallywick& t, int choice) {
 
 }  // namespace
 
-RebuildLocals::RebuildLocals() {
-  using namespace colour;
-  screen = maintenance_screen(18, 38, 6, 2, "REBUILD", Border::kLeaveAlone);
-  ScreenBuilder b(screen);
-  add_maintenance_frame(b, frame, 18, 38, 4);
-  b.add(text_element(2, 13, "Rebuild Files", kWindowText));
-  message = b.add(display_element(4, 4, 30, kWindowMessage));
+RebuildLocals::RebuildLocals()
+    : window(maintenance_window({.height = 18,
+                                 .width = 38,
+                                 .row = 6,
+                                 .column = 2,
+                                 .help_topic = "REBUILD",
+                                 .title = {"Rebuild Files", 13},
+                                 .footer_col = 4,
+                                 .message = MessageLine{.row = 4, .col = 4}})) {
+  ScreenBuilder b = window.builder();
   pause = b.field(pause_field(4, 34));
   menu = b.field(menu_field(4, 34, 5));
   b.add_all({menu_entry(5, 9, "Rebuild Register File"),
@@ -66,27 +68,18 @@ RebuildLocals::RebuildLocals() {
 
 void REBUILD(Tallywick& t, RebuildLocals& r) {
   ScreenEngine& s = t.screen;
-  s.open_screen(r.screen);
-  for (;;) {
-    s.assign_display(r.message.in(r.screen), center(t.g.MESSAGE.view(), 30));
-    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
-    const int field = s.accept_field();
-    t.g.MESSAGE.clear();
-    const std::uint16_t key = s.last_key();
-    if (key == kKeyCtrlEsc) return;
-    if (key == kKeyCtrlEnter) {
-      s.update_fields();
-      s.select_field(r.menu);
-      continue;
-    }
-    if (field == r.pause) {
-      if (key == kKeyEsc) return;
-      continue;
-    }
-    const int choice = s.last_choice();
-    if (choice < kRebuildRegister || choice > kRebuildRemember) return;
-    rebuild_file(t, choice);
-  }
+  s.open_screen(r.window.screen);
+  run_window(s, r.window,
+             {.message = t.g.MESSAGE.ref(),
+              .accepted = clear_message(t.g.MESSAGE),
+              .pause = r.pause,
+              .target = r.menu,
+              .on_field = [&](int, std::uint16_t) {
+                const int choice = s.last_choice();
+                if (choice < kRebuildRegister || choice > kRebuildRemember) return Step::kLeave;
+                rebuild_file(t, choice);
+                return Step::kStay;
+              }});
 }
 
 }  // namespace tw::app

@@ -2,8 +2,7 @@
 // REBUILD: the repair window. Each choice packs one of the application's files: its
 // deleted slots go, the records are renumbered and every key file is built again.
 
-#include "app/shell/frame_texts.h"
-#include "runtime/screen/screen_builder.h"
+#include "app/shell/window.h"
 
 namespace tw::app {
 
@@ -11,9 +10,7 @@ class Tallywick;
 
 struct RebuildLocals {
   RebuildLocals();
-  FrameTexts frame{37};
-  Screen screen;
-  ElementId message;  // MESSAGE, centred
+  Window window;
   FieldId pause;
   FieldId menu;
 };

@@ -58,7 +58,7 @@ void print_one_check(Tallywick& t, CheckReport& report) {
   std::string print_line;
   for (int line = 1; line <= t.FOR.LINES.get(); ++line) {
     if (build_check_line(t, line, entry, print_line)) {
-      assign_text(report.check_line.field(0), print_line);
+      assign_text(report.print_line.in(report.check_line), print_line);
       report_print(t.rt, report.check_line);
     } else {
       report_print(t.rt, report.empty_line);
@@ -82,10 +82,10 @@ std::uint16_t read_check_format(Tallywick& t) {
 
 CheckReport::CheckReport(Globals& g)
     : report({.line_counter = g.LINE_NO.ref(), .page_counter = g.PAGE_NO.ref()}),
-      check_line({.report = &report,
-                  .text = std::string(kPrintColumns, ' ') + "\n\r\r",
-                  .fields = {{.kind = DetailFieldKind::kString, .offset = 0, .width = 80}}}),
-      empty_line({.report = &report, .text = " \n\r\r"}) {}
+      check_line({.report = &report, .text = std::string(kPrintColumns, ' ') + "\n\r\r"}),
+      empty_line({.report = &report, .text = " \n\r\r"}),
+      print_line(DetailBuilder(check_line)
+                     .field({.kind = DetailFieldKind::kString, .offset = 0, .width = 80})) {}
 
 bool build_check_line(const Tallywick& t, int line, int& entry, std::string& print_line) {
   print_line.assign(kPrintColumns, ' ');

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/shell/globals.h"
-#include "runtime/print/report.h"
+#include "runtime/print/detail_builder.h"
 
 namespace tw::app {
 
@@ -16,8 +16,9 @@ class Tallywick;
 struct CheckReport {
   explicit CheckReport(Globals& g);
   Report report;
-  Detail check_line;  // the 80-column print line, LF, CR, CR
-  Detail empty_line;  // one blank, LF, CR, CR
+  Detail check_line;         // the 80-column print line, LF, CR, CR
+  Detail empty_line;         // one blank, LF, CR, CR
+  DetailFieldId print_line;  // check_line's 80 columns
 };
 
 // The 80-column print line of check line `line` for the register entry in t.REG: the

@@ -1,12 +1,10 @@
 #include "app/printing/check_size.h"
 
 #include "app/printing/check_layout.h"
-#include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
-#include "app/shell/window_parts.h"
+#include "app/shell/window_loop.h"
 #include "runtime/core/key_codes.h"
-#include "runtime/core/string_ops.h"
 #include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app {
@@ -48,15 +46,18 @@ void end_check_size(Tallywick& t) {
 
 }  // namespace
 
-CheckSizeLocals::CheckSizeLocals(Tallywick& t) {
+CheckSizeLocals::CheckSizeLocals(Tallywick& t)
+    : window({.height = 9,
+              .width = 37,
+              .row = 14,
+              .column = 23,
+              .help_topic = "CHECK04A",
+              .title = {"Check Length", 13},
+              .message = MessageLine{.row = 4, .col = 4}}) {
   using namespace colour;
-  screen = window_screen(9, 37, 14, 23, "CHECK04A");
-  ScreenBuilder b(screen);
-  add_framed_window(b, frame, 9, 37);
-  b.add(text_element(2, 13, "Check Length", kWindowText));
-  message = b.add(display_element(4, 4, 30, kWindowMessage));
+  ScreenBuilder b = window.builder();
   b.add(text_element(6, 15, "LINES:", kWindowText));
-  pause = b.field({.kind = ElementKind::kEntryField, .colour = kWindowText, .row = 4, .col = 34});
+  pause = b.field(pause_field(4, 34));
   lines = b.field({.kind = ElementKind::kEntryField,
                    .flags = kFieldNumLock | kFieldInsert,
                    .colour = kWindowChoice,
@@ -66,7 +67,7 @@ CheckSizeLocals::CheckSizeLocals(Tallywick& t) {
                    .help_topic = "LINES",
                    .picture = &pic_num2,
                    .variable = t.FOR.LINES.ref()});
-  end = b.field({.kind = ElementKind::kEntryField, .colour = kWindowText, .row = 6, .col = 24});
+  end = b.field(pause_field(6, 24));
 }
 
 void CHECK_SIZE(Tallywick& t, CheckSizeLocals& c) {
@@ -77,33 +78,27 @@ void CHECK_SIZE(Tallywick& t, CheckSizeLocals& c) {
     t.rt.program_stop(t.rt.error_message());
     return end_check_size(t);
   }
-  s.open_screen(c.screen);
+  s.open_screen(c.window.screen);
   s.display_fields();
-  for (;;) {
-    s.assign_display(c.message.in(c.screen), center(t.g.MESSAGE.view(), 30));
-    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
-    const int field = s.accept_field();
-    const std::uint16_t key = s.last_key();
-    if (key == kKeyCtrlEsc) return end_check_size(t);
-    if (field == c.pause && key == 0) continue;  // the window has just opened
-    t.g.MESSAGE = "Record will be Changed";
-    if (key == kKeyCtrlEnter) {
-      s.update_fields();
-      if (!length_taken(t, c)) continue;
-      save_and_edit(t);
-      return end_check_size(t);
-    }
-    if (field == c.pause) {
-      if (key == kKeyEsc) return end_check_size(t);
-      continue;
-    }
-    if (field == c.lines) {
-      length_taken(t, c);
-      continue;
-    }
-    save_and_edit(t);
-    return end_check_size(t);
-  }
+  // Ctrl+Enter takes the length and saves, as the fields one by one do.
+  run_window(s, c.window,
+             {.message = t.g.MESSAGE.ref(),
+              .accepted =
+                  [&](int field, std::uint16_t key) {
+                    // Not when the window has just opened.
+                    if (field != c.pause || key != 0) t.g.MESSAGE = "Record will be Changed";
+                  },
+              .pause = c.pause,
+              .ctrl_enter = CtrlEnter::kEveryField,
+              .last_field = c.end,
+              .on_field =
+                  [&](int field, std::uint16_t) {
+                    if (field == c.lines) return length_taken(t, c) ? Step::kNext : Step::kStay;
+                    if (field != c.end) return Step::kNext;
+                    save_and_edit(t);
+                    return Step::kLeave;
+                  }});
+  end_check_size(t);
 }
 
 }  // namespace tw::app

@@ -2,8 +2,7 @@
 // CHECK_SIZE: the Check Length window. Reads check format 1, asks for its number of
 // lines, saves it and opens the layout editor (FORM_CHECK).
 
-#include "app/shell/frame_texts.h"
-#include "runtime/screen/screen_builder.h"
+#include "app/shell/window.h"
 
 namespace tw::app {
 
@@ -11,9 +10,7 @@ class Tallywick;
 
 struct CheckSizeLocals {
   explicit CheckSizeLocals(Tallywick& t);
-  FrameTexts frame{36};
-  Screen screen;
-  ElementId message;  // MESSAGE, centred in 30 characters
+  Window window;
   FieldId pause;
   FieldId lines;  // FOR.LINES
   FieldId end;

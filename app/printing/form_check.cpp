@@ -2,9 +2,11 @@
 
 #include "app/printing/check_layout.h"
 #include "app/printing/check_ruler.h"
+#include "app/shell/cells.h"
 #include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_loop.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/screen/picture/picture_catalogue.h"
@@ -76,6 +78,27 @@ void pick_print_field(Tallywick& t, FormCheckLocals& f, int r) {
   t.g.REQUEST = saved_request;
 }
 
+// A row was completed or left with key: its text goes into the layout line; Up goes
+// to the row above. True when the page is complete (Ctrl+Enter, or the last line in
+// use was done).
+bool edit_row(Tallywick& t, FormCheckLocals& f, int r, std::uint16_t key) {
+  ScreenEngine& s = t.screen;
+  const FieldId field = f.rows[static_cast<std::size_t>(r - 1)];
+  const int n = line_of(f, r);
+  if (key == kKeyF2) {
+    pick_print_field(t, f, r);
+  } else {
+    s.update_fields(field);  // an alert key leaves the value on the screen only
+  }
+  if (n <= t.FOR.LINES.get())
+    layout_line(t, n) = f.row_text[static_cast<std::size_t>(r - 1)].view();
+  if (key == kKeyUp) {
+    s.select_field(r == 1 ? f.pause : f.rows[static_cast<std::size_t>(r - 2)]);
+    return false;
+  }
+  return key == kKeyCtrlEnter || n >= t.FOR.LINES.get();
+}
+
 // Ends the editor: only what was written survives in the file.
 void end_form_check(Tallywick& t) { t.FOR = ForRecord{}; }
 
@@ -102,7 +125,7 @@ FormCheckLocals::FormCheckLocals() : ruler(column_ruler(kLayoutColumns)) {
         b.field({.kind = ElementKind::kEntryField,
                  .flags = kFieldOvertype,
                  .colour = kWindowChoice,
-                 .row = static_cast<std::uint8_t>(r + 1),
+                 .row = Cells(r + 1),
                  .col = kFirstScreenColumn,
                  .highlight = kKeyCap,
                  .help_topic = "LINE",
@@ -137,41 +160,30 @@ void FORM_CHECK(Tallywick& t, FormCheckLocals& f) {
   s.open_screen(f.screen);
   load_page(t, f, 1);
   s.select_field(f.pause);
-  for (;;) {
-    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter, kKeyF2, kKeyUp});
-    const int field = s.accept_field();
-    const std::uint16_t key = s.last_key();
-    if (key == kKeyCtrlEsc) return end_form_check(t);
-    bool complete_page = field == f.end;
-    if (field == f.pause) {
-      if (key != kKeyEsc) continue;
-      if (f.page == 1) return end_form_check(t);
-      load_page(t, f, f.page - 1);
-      continue;
-    }
-    if (const int r = row_of_field(f, field); r != 0) {
-      const int n = line_of(f, r);
-      if (key == kKeyF2) {
-        pick_print_field(t, f, r);
-      } else {
-        s.update_fields(field);  // an alert key leaves the value on the screen only
-      }
-      if (n <= t.FOR.LINES.get())
-        layout_line(t, n) = f.row_text[static_cast<std::size_t>(r - 1)].view();
-      if (key == kKeyUp) {
-        s.select_field(r == 1 ? f.pause : f.rows[static_cast<std::size_t>(r - 2)]);
-      } else if (key == kKeyCtrlEnter || n >= t.FOR.LINES.get()) {
-        complete_page = true;  // on to the end field
-      }
-    }
-    if (!complete_page) continue;
-    if (f.page < page_count(t)) {
-      load_page(t, f, f.page + 1);
-      continue;
-    }
-    save_compiled_layout(t);
-    return end_form_check(t);
-  }
+  // Esc on the pause field goes back a page (and leaves from page 1); completing the
+  // last row in use, or Ctrl+Enter in a row, completes the page.
+  run_accept_loop(s, {.alert_keys = {kKeyF2, kKeyUp},
+                      .ctrl_enter = CtrlEnter::kAsKey,
+                      .on_field = [&](int field, std::uint16_t key) {
+                        bool complete_page = field == f.end;
+                        if (field == f.pause) {
+                          if (key != kKeyEsc) return Step::kStay;
+                          if (f.page == 1) return Step::kLeave;
+                          load_page(t, f, f.page - 1);
+                          return Step::kStay;
+                        }
+                        if (const int r = row_of_field(f, field); r != 0) {
+                          complete_page = edit_row(t, f, r, key) || complete_page;
+                        }
+                        if (!complete_page) return Step::kStay;
+                        if (f.page < page_count(t)) {
+                          load_page(t, f, f.page + 1);
+                          return Step::kStay;
+                        }
+                        save_compiled_layout(t);
+                        return Step::kLeave;
+                      }});
+  end_form_check(t);
 }
 
 }  // namespace tw::app

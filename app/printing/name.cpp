@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "app/printing/check_layout.h"
-#include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
-#include "app/shell/window_parts.h"
+#include "app/shell/window_loop.h"
 #include "runtime/core/key_codes.h"
 
 namespace tw::app {
@@ -17,7 +16,7 @@ constexpr int kFirstListRow = 6;
 // Rows 6 to 12: each shown record's name and the start of its marker text.
 void show_list(Tallywick& t, NameLocals& n) {
   ScreenEngine& s = t.screen;
-  const int row0 = s.row_of(n.screen) - 1, col0 = s.col_of(n.screen) - 1;
+  const int row0 = s.row_of(n.window.screen) - 1, col0 = s.col_of(n.window.screen) - 1;
   for (int r = 0; r < kNameRows; ++r) {
     const std::size_t k = static_cast<std::size_t>(n.top + r);
     std::string line(76, ' ');
@@ -61,22 +60,28 @@ bool scroll(NameLocals& n, std::uint16_t key) {
   }
 }
 
+// The bar stays on a shown record.
+void keep_bar_on_records(NameLocals& n) {
+  n.bar =
+      std::clamp(n.bar.get(), 1, std::min(kNameRows, static_cast<int>(n.fields.size()) - n.top));
+}
+
 }  // namespace
 
-NameLocals::NameLocals() {
+NameLocals::NameLocals()
+    : window({.height = 16,
+              .width = 80,
+              .help_topic = "CHECK04C",
+              .title = {"Available Print Fields", 30}}) {
   using namespace colour;
-  screen = window_screen(16, 80, std::nullopt, std::nullopt, "CHECK04C");
-  ScreenBuilder b(screen);
-  add_framed_window(b, frame, 16, 80);
-  b.add_all({text_element(2, 30, "Available Print Fields", kWindowText),
-             text_element(4, 7, "Print Field", kWindowText),
+  ScreenBuilder b = window.builder();
+  b.add_all({text_element(4, 7, "Print Field", kWindowText),
              text_element(4, 30, "What will be displayed on the format screen", kWindowText),
              text_element(14, 18, "\x18 \x19", kWindowText), text_element(14, 22, "PgUp", kKeyCap),
              text_element(14, 28, "PgDn", kKeyCap), text_element(14, 34, "Enter", kKeyCap),
              text_element(14, 40, "to Select", kWindowText), text_element(14, 51, "Esc", kKeyCap),
              text_element(14, 55, "to Return", kWindowText)});
-  pause = b.field(
-      {.kind = ElementKind::kEntryField, .colour = kWindowText, .row = kFirstListRow, .col = 2});
+  pause = b.field(pause_field(kFirstListRow, 2));
   b.add({.kind = ElementKind::kRepeat,
          .row = kFirstListRow,
          .col = 2,
@@ -108,36 +113,30 @@ void NAME(Tallywick& t, NameLocals& n) {
   });
   n.top = 0;
   n.bar = 1;
-  s.open_screen(n.screen);
+  s.open_screen(n.window.screen);
   s.set_cursor(std::nullopt, std::nullopt);
   show_list(t, n);
   if (n.fields.empty()) return;  // nothing to pick
-  for (;;) {
-    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
-    const int field = s.accept_field();
-    const std::uint16_t key = s.last_key();
-    if (key == kKeyCtrlEsc) return;
-    if (field == n.pause) {
-      if (key == kKeyEsc) return;
-      continue;
-    }
-    if (key == kKeyCtrlEnter) {
-      s.update_fields();
-    } else if (key == kKeyEnter) {
-      const std::size_t k = static_cast<std::size_t>(n.top + n.bar.get() - 1);
-      if (k < n.fields.size()) {
-        t.NAM = n.fields[k];
-        t.g.REQUEST = 0;
-        return;
-      }
-    } else if (scroll(n, key)) {
-      show_list(t, n);
-    }
-    // The bar stays on a shown record.
-    n.bar =
-        std::clamp(n.bar.get(), 1, std::min(kNameRows, static_cast<int>(n.fields.size()) - n.top));
-    s.select_field(n.list);
-  }
+  run_window(s, n.window,
+             {.pause = n.pause,
+              .target = n.list,
+              .after_ctrl_enter = [&](int) { keep_bar_on_records(n); },
+              .on_field =
+                  [&](int, std::uint16_t key) {
+                    if (key == kKeyEnter) {
+                      const std::size_t k = static_cast<std::size_t>(n.top + n.bar.get() - 1);
+                      if (k < n.fields.size()) {
+                        t.NAM = n.fields[k];
+                        t.g.REQUEST = 0;
+                        return Step::kLeave;
+                      }
+                    } else if (scroll(n, key)) {
+                      show_list(t, n);
+                    }
+                    keep_bar_on_records(n);
+                    s.select_field(n.list);
+                    return Step::kStay;
+                  }});
 }
 
 }  // namespace tw::app

@@ -4,9 +4,8 @@
 
 #include <vector>
 
-#include "app/shell/frame_texts.h"
 #include "app/shell/records.h"
-#include "runtime/screen/screen_builder.h"
+#include "app/shell/window.h"
 
 namespace tw::app {
 
@@ -16,8 +15,7 @@ inline constexpr int kNameRows = 7;
 
 struct NameLocals {
   NameLocals();
-  FrameTexts frame{79};
-  Screen screen;
+  Window window;
   FieldId pause;
   FieldId list;
   Long bar;                       // the highlighted row, 1 to 7

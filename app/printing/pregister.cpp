@@ -104,33 +104,30 @@ PregisterLocals::PregisterLocals(Globals& g, RegRecord& reg)
               .page_counter = g.PAGE_NO,
               .header = &header,
               .footer = &footer}),
-      header({.report = &report,
-              .text = header_text(),
-              .fields = {{.kind = DetailFieldKind::kPictured,
-                          .offset = at(kHeaderLine6, 1),
-                          .picture = &pic_date},
-                         {.kind = DetailFieldKind::kString,
-                          .offset = at(kHeaderLine6, 10),
-                          .width = 63},
-                         {.kind = DetailFieldKind::kPictured,
-                          .offset = at(kHeaderLine6, 74),
-                          .picture = &pic_time_ampm}}}),
+      header({.report = &report, .text = header_text()}),
       footer({.report = &report,
               .text = footer_text(),
               .fields = {bound_picture(at(kFooterLine, 42), pic_num3, g.PAGE_NO)}}),
-      entry({.report = &report,
-             .text = entry_text(),
-             .fields = {
-                 bound_picture(at(0, 1), pic_num5b, reg.CHECK_NUMBER),
-                 bound_picture(at(0, 7), pic_date, reg.DATE),
-                 bound_text(at(0, 16), 29, reg.PAYEE),
-                 bound_text(at(0, 46), 3, reg.RECONCILE),
-                 bound_picture(at(0, 50), pic_amount_9b, reg.CHECK_AMT),
-                 bound_picture(at(0, 60), pic_amount_9b, reg.DEPOSIT_AMT),
-                 bound_picture(at(0, 70), pic_dollars_11, entry_amount),
-                 bound_text(at(kEntryLine2, 16), 25, reg.REMARK),
-                 {.kind = DetailFieldKind::kString, .offset = at(kEntryLine2, 70), .width = 11}}}) {
-  balance_field = entry.field_count() - 1;
+      entry(
+          {.report = &report,
+           .text = entry_text(),
+           .fields = {bound_picture(at(0, 1), pic_num5b, reg.CHECK_NUMBER),
+                      bound_picture(at(0, 7), pic_date, reg.DATE),
+                      bound_text(at(0, 16), 29, reg.PAYEE), bound_text(at(0, 46), 3, reg.RECONCILE),
+                      bound_picture(at(0, 50), pic_amount_9b, reg.CHECK_AMT),
+                      bound_picture(at(0, 60), pic_amount_9b, reg.DEPOSIT_AMT),
+                      bound_picture(at(0, 70), pic_dollars_11, entry_amount),
+                      bound_text(at(kEntryLine2, 16), 25, reg.REMARK)}}) {
+  DetailBuilder h(header);
+  header_date = h.field(
+      {.kind = DetailFieldKind::kPictured, .offset = at(kHeaderLine6, 1), .picture = &pic_date});
+  header_title =
+      h.field({.kind = DetailFieldKind::kString, .offset = at(kHeaderLine6, 10), .width = 63});
+  header_time = h.field({.kind = DetailFieldKind::kPictured,
+                         .offset = at(kHeaderLine6, 74),
+                         .picture = &pic_time_ampm});
+  balance_field = DetailBuilder(entry).field(
+      {.kind = DetailFieldKind::kString, .offset = at(kEntryLine2, 70), .width = 11});
 }
 
 void PREGISTER(Tallywick& t, PregisterLocals& p) {
@@ -142,15 +139,15 @@ void PREGISTER(Tallywick& t, PregisterLocals& p) {
     return;
   }
   const std::string title = clip(t.CHK.FILE_NAME.view()) + " REGISTER";
-  assign_text(p.header.field(PregisterLocals::kHeaderTitle), center(title, 63));
-  assign_long(p.header.field(PregisterLocals::kHeaderDate), today(t.rt.clock()));
-  assign_long(p.header.field(PregisterLocals::kHeaderTime), clock(t.rt.clock()));
+  assign_text(p.header_title.in(p.header), center(title, 63));
+  assign_long(p.header_date.in(p.header), today(t.rt.clock()));
+  assign_long(p.header_time.in(p.header), clock(t.rt.clock()));
   report_open(t.rt, p.report);
   do {
     // A balance below zero shows in parentheses, in the same 11 columns, as on the
     // register screen; pic_dollars_11 has no place for a sign.
     const Picture& balance_picture = p.balance.get() < 0 ? pic_paren_11 : pic_dollars_11;
-    assign_text(p.entry.field(p.balance_field), picture_format(p.balance.text(), balance_picture));
+    assign_text(p.balance_field.in(p.entry), picture_format(p.balance.text(), balance_picture));
     report_print(t.rt, p.entry);
   } while (next_in_range(t, p));
   report_close(t.rt, p.report);

@@ -4,7 +4,7 @@
 
 #include "app/shell/globals.h"
 #include "app/shell/records.h"
-#include "runtime/print/report.h"
+#include "runtime/print/detail_builder.h"
 
 namespace tw::app {
 
@@ -17,17 +17,17 @@ struct PregisterLocals {
 
   Decimal<7, 2> entry_amount;
   Decimal<9, 2> balance;
-  // Header fields (assigned once per report): today, the title, the time of printing.
-  static constexpr int kHeaderDate = 0;
-  static constexpr int kHeaderTitle = 1;
-  static constexpr int kHeaderTime = 2;
-  // The entry's balance field, assigned before each print (the other fields are bound).
-  int balance_field = 0;
 
   Report report;
   Detail header;
   Detail footer;
   Detail entry;
+  // Header fields (assigned once per report): today, the title, the time of printing.
+  DetailFieldId header_date;
+  DetailFieldId header_title;
+  DetailFieldId header_time;
+  // The entry's balance, assigned before each print (the other fields are bound).
+  DetailFieldId balance_field;
 };
 
 // Prints the register's entries dated REPORT_FROM to REPORT_TO. Sets REQUEST to 0 and

@@ -4,7 +4,7 @@
 // column.
 
 #include "app/shell/globals.h"
-#include "runtime/print/report.h"
+#include "runtime/print/detail_builder.h"
 
 namespace tw::app {
 
@@ -14,9 +14,11 @@ class Tallywick;
 struct PrintAlignLocals {
   explicit PrintAlignLocals(Globals& g);
   Report guide;
-  Detail top;       // two blanks and the ruler, two blanks and the "v" marks
-  Detail numbered;  // the line number, 80 blank columns, the line number again
-  Detail bottom;    // the "^" marks, then the ruler
+  Detail top;                  // two blanks and the ruler, two blanks and the "v" marks
+  Detail numbered;             // the line number, 80 blank columns, the line number again
+  Detail bottom;               // the "^" marks, then the ruler
+  DetailFieldId left_number;   // numbered's line number on the left
+  DetailFieldId right_number;  // and on the right
 };
 
 // Prints the guide at once: its top, lines 1 to 66 (the longest check), its bottom.

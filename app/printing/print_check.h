@@ -3,8 +3,7 @@
 // user line up the forms (ALIGN_PAPER) and prints the checks of the range.
 
 #include "app/printing/check_printer.h"
-#include "app/shell/frame_texts.h"
-#include "runtime/screen/screen_builder.h"
+#include "app/shell/window.h"
 
 namespace tw::app {
 
@@ -12,9 +11,7 @@ class Tallywick;
 
 struct PrintCheckLocals {
   explicit PrintCheckLocals(Globals& g);
-  FrameTexts frame{38};
-  Screen screen;
-  ElementId message;  // MESSAGE, centred in 30 characters
+  Window window;
   FieldId pause;
   FieldId first_field;
   FieldId last_field;

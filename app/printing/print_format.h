@@ -2,8 +2,7 @@
 // PRINT_FORMAT: the Print Check Menu (print checks, format the check, print the
 // alignment guide).
 
-#include "app/shell/frame_texts.h"
-#include "runtime/screen/screen_builder.h"
+#include "app/shell/window.h"
 
 namespace tw::app {
 
@@ -11,8 +10,7 @@ class Tallywick;
 
 struct PrintFormatLocals {
   PrintFormatLocals();
-  FrameTexts frame{37};
-  Screen screen;
+  Window window;
   FieldId pause;
   FieldId menu;
 };

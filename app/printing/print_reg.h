@@ -2,9 +2,8 @@
 // PRINT_REG: the window in which the user enters the date range of the register report
 // and starts it.
 
-#include "app/shell/frame_texts.h"
 #include "app/shell/globals.h"
-#include "runtime/screen/screen_builder.h"
+#include "app/shell/window.h"
 
 namespace tw::app {
 
@@ -12,10 +11,8 @@ class Tallywick;
 
 struct PrintRegLocals {
   explicit PrintRegLocals(Globals& g);
-  FrameTexts frame{46};
-  Screen screen;
-  ElementId message;  // MESSAGE, centred
-  FieldId pause;      // catches Esc
+  Window window;
+  FieldId pause;  // catches Esc
   FieldId from_field;
   FieldId to_field;
   FieldId menu;

@@ -29,6 +29,8 @@ void add_printing_procedures(Tallywick& t) {
   add_procedure(t, "PRINT_ALIGN", [&t, &print_align] { PRINT_ALIGN(t, print_align); });
   add_procedure(t, "PRINT_REG", [&t, &print_reg] { PRINT_REG(t, print_reg); });
   add_procedure(t, "PREGISTER", [&t, &pregister] { PREGISTER(t, pregister); });
+  declare_screens(t, {&print_format.window.screen, &check_size.window.screen, &form_check.screen,
+                      &name.window.screen, &print_check.window.screen, &print_reg.window.screen});
 }
 
 }  // namespace tw::app

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,46 +15,38 @@
 namespace tw::app::testing {
 namespace {
 
-// An 80-column printed line with each text at its 1-based column.
-std::string line(std::vector<std::pair<int, std::string>> texts) {
-  std::string l(80, ' ');
-  for (const auto& [column, text] : texts) l.replace(column - 1, text.size(), text);
-  return l;
+// The golden pieces of HOME.REG's report printed on 1 May 1990 at 9:00, byte for byte.
+// Each printed line starts with the carriage return of the line before it.
+//
+// The page header: five line feeds, the date, the title centred in 63 columns and the
+// time, an empty line, the two heading lines and the rules.
+const std::string kHeader =
+    "\n\n\n\n\n"
+    "\r 5/01/90                        HOME.REG REGISTER                         9:00AM\n"
+    "\n"
+    "\rCheck                                              Check    Deposit             \n"
+    "\r No.    Date             Payee                T    Amount    Amount    Balance  \n"
+    "\r\xC4\xC4\xC4\xC4\xC4 \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 "
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4 \xC4\xC4\xC4 \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 "
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\n"
+    "\r\r";
+// The end of a page: the carriage return and the line feeds that fill the 50 body
+// lines, then two empty lines, "Page" and its number, four empty lines.
+std::string footer(int fill, std::string_view page) {
+  return "\r" + std::string(fill, '\n') + "\n\n\r                                    Page " +
+         std::string(page) + "                                    \n\n\n\n\r\r";
 }
 
-// The page header as printed on 1 May 1990 at 9:00 for HOME.REG: five empty lines,
-// date, title and time, an empty line, the headings and the rules.
-std::string expected_header() {
-  const std::string title = "HOME.REG REGISTER";  // 17 characters centred in 63
-  std::string rules(80, ' ');
-  for (auto [first, last] :
-       {std::pair{1, 5}, {7, 14}, {16, 44}, {46, 48}, {50, 58}, {60, 68}, {70, 80}}) {
-    for (int c = first; c <= last; ++c) rules[c - 1] = '\xC4';
-  }
-  return "\n\n\n\n\n\r" + line({{1, " 5/01/90"}, {10 + 23, title}, {74, " 9:00AM"}}) + "\n\n\r" +
-         line({{1, "Check"}, {52, "Check"}, {61, "Deposit"}}) + "\n\r" +
-         line({{2, "No."},
-               {9, "Date"},
-               {26, "Payee"},
-               {47, "T"},
-               {52, "Amount"},
-               {62, "Amount"},
-               {72, "Balance"}}) +
-         "\n\r" + rules + "\n\r\r";
-}
-
-// The footer of a page holding `entries` entries: the carriage return and the fill
-// lines up to the 50 body lines, then two empty lines, "Page" and the number, four more.
-std::string expected_footer(int entries, const std::string& page) {
-  return "\r" + std::string(50 - 2 * entries, '\n') + "\n\n\r" + line({{37, "Page"}, {42, page}}) +
-         "\n\n\n\n\r\r";
-}
-
-// One entry's two lines: the given texts of line 1 and line 2.
-std::string expected_entry(std::vector<std::pair<int, std::string>> first,
-                           std::vector<std::pair<int, std::string>> second) {
-  return line(std::move(first)) + "\n\r" + line(std::move(second)) + "\n\r\r";
-}
+struct ReportCase {
+  const char* name;
+  std::vector<Entry> entries;
+  Ymd from, to;
+  std::string printed;  // the whole printout, or (tail) how it ends
+  int pages;            // of 66 lines each
+  int request = 7;      // REQUEST afterwards (7 before)
+  bool tail = false;
+};
 
 // Runs PREGISTER over the entries for the range; returns what was printed and the
 // REQUEST it left (set to 7 before).
@@ -72,29 +66,8 @@ std::pair<std::string, int> print_register(const std::vector<Entry>& entries, Ym
   return {rig.printed(), request};
 }
 
-TEST(RegisterReportTest, OneEntryPrintsOnePageOf66Lines) {
-  auto [printed, request] = print_register({{.type = kCheck,
-                                             .number = 101,
-                                             .date = {1990, 5, 2},
-                                             .payee = "Corner Grocery",
-                                             .amount = 12.5,
-                                             .remark = "milk"}},
-                                           {1990, 5, 1}, {1990, 5, 31});
-  const std::string expected = expected_header() +
-                               expected_entry({{1, "  101"},
-                                               {7, " 5/02/90"},
-                                               {16, "Corner Grocery"},
-                                               {46, "No "},
-                                               {50, "    12.50"},
-                                               {70, "     $12.50"}},
-                                              {{16, "milk"}, {70, "    (12.50)"}}) +
-                               expected_footer(1, "  1");
-  EXPECT_EQ(printed, expected);
-  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 66);
-  EXPECT_EQ(request, 7);
-}
-
-TEST(RegisterReportTest, TwentySixEntriesPrintTwoPagesWithTheSameHeader) {
+// The 26 checks of May after a deposit of 5000.00 on 1 April.
+std::vector<Entry> twenty_six_checks() {
   std::vector<Entry> entries{
       {.type = kDeposit, .date = {1990, 4, 1}, .payee = "Deposit", .amount = 5000}};
   for (int i = 0; i < 26; ++i) {
@@ -104,94 +77,103 @@ TEST(RegisterReportTest, TwentySixEntriesPrintTwoPagesWithTheSameHeader) {
                        .payee = "Payee",
                        .amount = 10});
   }
-  auto [printed, request] = print_register(entries, {1990, 5, 1}, {1990, 5, 31});
-  const std::string page_one_header = expected_header();
-  ASSERT_EQ(printed.compare(0, page_one_header.size(), page_one_header), 0);
-  // Page 1: 25 entries, its footer (no fill), then page 2's header, the 26th entry.
-  std::string tail = expected_entry({{1, "  125"},
-                                     {7, " 5/25/90"},
-                                     {16, "Payee"},
-                                     {46, "No "},
-                                     {50, "    10.00"},
-                                     {70, "     $10.00"}},
-                                    {{70, "  $4,750.00"}}) +
-                     expected_footer(25, "  1") + page_one_header +
-                     expected_entry({{1, "  126"},
-                                     {7, " 5/26/90"},
-                                     {16, "Payee"},
-                                     {46, "No "},
-                                     {50, "    10.00"},
-                                     {70, "     $10.00"}},
-                                    {{70, "  $4,740.00"}}) +
-                     expected_footer(1, "  2");
-  ASSERT_GE(printed.size(), tail.size());
-  EXPECT_EQ(printed.substr(printed.size() - tail.size()), tail);
-  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2 * 66);
-  EXPECT_EQ(request, 7);
+  return entries;
 }
 
-TEST(RegisterReportTest, DepositColumnsAndTheBalanceFromBeforeTheRange) {
-  // The deposit of 30 April lies before the range but starts the balance; the entry of
-  // June lies after it and is not printed.
-  auto [printed, request] = print_register(
-      {{.type = kDeposit, .date = {1990, 4, 30}, .payee = "Deposit", .amount = 1000},
-       {.type = kCheck,
-        .number = 101,
-        .date = {1990, 5, 2},
-        .payee = "Corner Grocery",
-        .amount = 12.5},
-       {.type = kDeposit,
-        .date = {1990, 5, 3},
-        .payee = "Deposit",
-        .amount = 1234.56,
-        .reconcile = "Yes",
-        .remark = "salary"},
-       {.type = kCheck, .number = 102, .date = {1990, 6, 1}, .payee = "Later", .amount = 1}},
-      {1990, 5, 1}, {1990, 5, 31});
-  const std::string expected =
-      expected_header() +
-      expected_entry({{1, "  101"},
-                      {7, " 5/02/90"},
-                      {16, "Corner Grocery"},
-                      {46, "No "},
-                      {50, "    12.50"},
-                      {70, "     $12.50"}},
-                     {{70, "    $987.50"}}) +
-      expected_entry(
-          {{7, " 5/03/90"}, {16, "Deposit"}, {46, "Yes"}, {60, " 1,234.56"}, {70, "  $1,234.56"}},
-          {{16, "salary"}, {70, "  $2,222.06"}}) +
-      expected_footer(2, "  1");
-  EXPECT_EQ(printed, expected);
-}
-
-TEST(RegisterReportTest, ANegativeBalancePrintsInParenthesesInTheSameColumns) {
-  auto [printed, request] = print_register(
-      {{.type = kDeposit, .date = {1990, 5, 1}, .payee = "Deposit", .amount = 100},
-       {.type = kCheck, .number = 101, .date = {1990, 5, 2}, .payee = "Rent", .amount = 1350.25},
-       {.type = kDeposit, .date = {1990, 5, 3}, .payee = "Deposit", .amount = 2000}},
-      {1990, 5, 2}, {1990, 5, 3});
-  const std::string expected =
-      expected_header() +
-      expected_entry({{1, "  101"},
-                      {7, " 5/02/90"},
-                      {16, "Rent"},
-                      {46, "No "},
-                      {50, " 1,350.25"},
-                      {70, "  $1,350.25"}},
-                     {{70, " (1,250.25)"}}) +
-      expected_entry(
-          {{7, " 5/03/90"}, {16, "Deposit"}, {46, "No "}, {60, " 2,000.00"}, {70, "  $2,000.00"}},
-          {{70, "    $749.75"}}) +
-      expected_footer(2, "  1");
-  EXPECT_EQ(printed, expected);
-}
-
-TEST(RegisterReportTest, NoEntryInTheRangePrintsNothingAndClearsRequest) {
-  auto [printed, request] = print_register(
-      {{.type = kCheck, .number = 101, .date = {1990, 5, 2}, .payee = "x", .amount = 1}},
-      {1990, 6, 1}, {1990, 6, 30});
-  EXPECT_EQ(printed, "");
-  EXPECT_EQ(request, 0);
+TEST(RegisterReportTest, PagesByteForByte) {
+  const ReportCase cases[] = {
+      {"one entry fills one page of 66 lines",
+       {{.type = kCheck,
+         .number = 101,
+         .date = {1990, 5, 2},
+         .payee = "Corner Grocery",
+         .amount = 12.5,
+         .remark = "milk"}},
+       {1990, 5, 1},
+       {1990, 5, 31},
+       kHeader +
+           "  101  5/02/90 Corner Grocery                No      12.50                $12.50\n"
+           "\r               milk                                                      (12.50)\n"
+           "\r\r" +
+           footer(48, "  1"),
+       1},
+      // The deposit of 30 April lies before the range but starts the balance; the entry
+      // of June lies after it and is not printed.
+      {"deposit columns and the balance from before the range",
+       {{.type = kDeposit, .date = {1990, 4, 30}, .payee = "Deposit", .amount = 1000},
+        {.type = kCheck,
+         .number = 101,
+         .date = {1990, 5, 2},
+         .payee = "Corner Grocery",
+         .amount = 12.5},
+        {.type = kDeposit,
+         .date = {1990, 5, 3},
+         .payee = "Deposit",
+         .amount = 1234.56,
+         .reconcile = "Yes",
+         .remark = "salary"},
+        {.type = kCheck, .number = 102, .date = {1990, 6, 1}, .payee = "Later", .amount = 1}},
+       {1990, 5, 1},
+       {1990, 5, 31},
+       kHeader +
+           "  101  5/02/90 Corner Grocery                No      12.50                $12.50\n"
+           "\r                                                                         $987.50\n"
+           "\r\r       5/03/90 Deposit                       Yes            1,234.56   $1,234.56\n"
+           "\r               salary                                                  $2,222.06\n"
+           "\r\r" +
+           footer(46, "  1"),
+       1},
+      {"a balance below zero prints in parentheses in the same columns",
+       {{.type = kDeposit, .date = {1990, 5, 1}, .payee = "Deposit", .amount = 100},
+        {.type = kCheck, .number = 101, .date = {1990, 5, 2}, .payee = "Rent", .amount = 1350.25},
+        {.type = kDeposit, .date = {1990, 5, 3}, .payee = "Deposit", .amount = 2000}},
+       {1990, 5, 2},
+       {1990, 5, 3},
+       kHeader +
+           "  101  5/02/90 Rent                          No   1,350.25             $1,350.25\n"
+           "\r                                                                      (1,250.25)\n"
+           "\r\r       5/03/90 Deposit                       No             2,000.00   $2,000.00\n"
+           "\r                                                                         $749.75\n"
+           "\r\r" +
+           footer(46, "  1"),
+       1},
+      // Page 1 holds 25 entries and its footer has no fill; page 2 has the same header.
+      {"twenty-six entries print two pages",
+       twenty_six_checks(),
+       {1990, 5, 1},
+       {1990, 5, 31},
+       "  125  5/25/90 Payee                         No      10.00                $10.00\n"
+       "\r                                                                       $4,750.00\n"
+       "\r\r" +
+           footer(0, "  1") + kHeader +
+           "  126  5/26/90 Payee                         No      10.00                $10.00\n"
+           "\r                                                                       $4,740.00\n"
+           "\r\r" +
+           footer(48, "  2"),
+       2,
+       7,
+       true},
+      {"no entry in the range prints nothing and clears REQUEST",
+       {{.type = kCheck, .number = 101, .date = {1990, 5, 2}, .payee = "x", .amount = 1}},
+       {1990, 6, 1},
+       {1990, 6, 30},
+       "",
+       0,
+       0},
+  };
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [printed, request] = print_register(c.entries, c.from, c.to);
+    if (c.tail) {
+      EXPECT_EQ(printed.compare(0, kHeader.size(), kHeader), 0);
+      ASSERT_GE(printed.size(), c.printed.size());
+      EXPECT_EQ(printed.substr(printed.size() - c.printed.size()), c.printed);
+    } else {
+      EXPECT_EQ(printed, c.printed);
+    }
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 66 * c.pages);
+    EXPECT_EQ(request, c.request);
+  }
 }
 
 }  // namespace

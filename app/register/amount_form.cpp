@@ -1,16 +1,13 @@
 #include "app/register/amount_form.h"
 
-#include "app/shell/colours.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_loop.h"
 #include "runtime/core/day_number.h"
 #include "runtime/core/key_codes.h"
-#include "runtime/core/string_ops.h"
 #include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app {
 namespace {
-
-std::uint8_t byte(int n) { return static_cast<std::uint8_t>(n); }
 
 // The same entry as the check form's: figures typed as on a calculator, texts over
 // what is there.
@@ -19,22 +16,14 @@ constexpr std::uint16_t kTextEntry = kFieldOvertype | kFieldDropLeadingBlanks;
 
 }  // namespace
 
-AmountFormLocals::AmountFormLocals(Tallywick& t, const AmountFormLayout& l) {
+AmountFormLocals::AmountFormLocals(Tallywick& t, const AmountFormLayout& l)
+    : layout(&l),
+      window({.height = l.height,
+              .width = l.width,
+              .cross_rows = {9},
+              .message = MessageLine{.row = 3, .col = l.message_col}}) {
   using namespace colour;
-  layout = &l;
-  const int frame_height = l.height - 1, frame_width = l.width - 1;
-  frame.emplace(frame_width);
-  screen = Screen{.flags = kScreenStored | kScreenShowsBackground,
-                  .colour = kWindowText,
-                  .height = byte(l.height),
-                  .width = byte(l.width)};
-  ScreenBuilder b(screen);
-  b.add({.kind = ElementKind::kColourArea,
-         .colour = kWindowText,
-         .height = byte(frame_height),
-         .width = byte(frame_width)});
-  add_window_frame(b, *frame, frame_height, frame_width, {9}, kWindowFrame);
-  message = b.add(display_element(3, l.message_col, 30, kWindowMessage));
+  ScreenBuilder b = window.builder();
   b.add_all({text_element(5, 4, "Date:", kWindowText),
              text_element(5, l.amount_label_col, l.amount_label, kWindowText),
              text_element(7, l.remark_label_col, "Remark:", kWindowText),
@@ -42,13 +31,13 @@ AmountFormLocals::AmountFormLocals(Tallywick& t, const AmountFormLayout& l) {
              text_element(10, l.press_col + 6, "Esc", kKeyCap),
              text_element(10, l.press_col + 10, "to return to Register", kWindowText)});
   RegRecord& r = t.REG;
-  first_position = b.field(form_position(5, 10));
+  first_position = b.field(pause_field(5, 10));
   date = b.field(form_field(5, 10, pic_date, r.DATE, "DATE", kNumberEntry));
   amount =
       b.field(form_field(5, l.amount_col, pic_dollars_10, l.deposit ? r.DEPOSIT_AMT : r.CHECK_AMT,
                          l.amount_help, kNumberEntry));
   remark = b.field(form_field(7, l.remark_col, pic_str25, r.REMARK, "REMARK", kTextEntry));
-  save_position = b.field(form_position(7, l.remark_col));
+  save_position = b.field(pause_field(7, l.remark_col));
   key_field = b.field(form_key_field(7, l.remark_col));
 }
 
@@ -56,7 +45,7 @@ void run_amount_form(Tallywick& t, AmountFormLocals& f) {
   ScreenEngine& s = t.screen;
   const AmountFormLayout& l = *f.layout;
   const int request = t.g.REQUEST.get();
-  s.open_screen(f.screen);
+  s.open_screen(f.window.screen);
   s.set_cursor(std::nullopt, std::nullopt);
   t.g.MESSAGE = request_text(request, l.messages);
   if (request == kAddRequest) {
@@ -65,10 +54,8 @@ void run_amount_form(Tallywick& t, AmountFormLocals& f) {
   }
   s.display_fields();
 
-  std::uint16_t key = 0;
-  const auto step = [&](int field) {
+  const auto step = [&](int field, std::uint16_t key) {
     if (field == f.first_position) {
-      if (key == kKeyEsc) return Step::kLeave;
       if (request == kDeleteRequest) s.select_field(f.key_field);
     } else if (field == f.date) {
       if (t.REG.DATE.get() == 0) {
@@ -98,16 +85,12 @@ void run_amount_form(Tallywick& t, AmountFormLocals& f) {
     return Step::kNext;
   };
 
-  for (;;) {
-    s.assign_display(f.message.in(f.screen), center(t.g.MESSAGE.view(), 30));
-    s.set_alert_keys({kKeyCtrlEnter, kKeyCtrlEsc});
-    const int field = s.accept_field();
-    key = s.last_key();
-    if (key == kKeyCtrlEsc) return;
-    const bool every = key == kKeyCtrlEnter;
-    if (every) s.update_fields();
-    if (carry_out(field, f.key_field, every, step) == Step::kLeave) return;
-  }
+  run_window(s, f.window,
+             {.message = t.g.MESSAGE.ref(),
+              .pause = f.first_position,
+              .ctrl_enter = CtrlEnter::kEveryField,
+              .last_field = f.key_field,
+              .on_field = step});
 }
 
 }  // namespace tw::app

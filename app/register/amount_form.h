@@ -4,13 +4,11 @@
 // payee text that names the type. Each of the three describes its window and texts
 // in an AmountFormLayout; the steps are the same.
 
-#include <optional>
 #include <string_view>
 
 #include "app/register/entry_form.h"
-#include "app/shell/frame_texts.h"
 #include "app/shell/records.h"
-#include "runtime/screen/screen_builder.h"
+#include "app/shell/window.h"
 
 namespace tw::app {
 
@@ -37,9 +35,7 @@ struct AmountFormLocals {
   // Declares the window over t's REG record buffer.
   AmountFormLocals(Tallywick& t, const AmountFormLayout& layout);
   const AmountFormLayout* layout = nullptr;
-  std::optional<FrameTexts> frame;
-  Screen screen;
-  ElementId message;
+  Window window;
   FieldId first_position;
   FieldId date;
   FieldId amount;

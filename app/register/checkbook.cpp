@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/register/opening_balance.h"
 #include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_loop.h"
 #include "runtime/core/error_table.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
@@ -30,34 +32,171 @@ constexpr std::uint8_t kBalanceColour = colour::on(colour::kLightRed, colour::kB
 // The first screen row of page row n (1 to 6).
 int entry_row(int n) { return kListTop + 2 * (n - 1); }
 
-Element coded_line(int row, std::string_view text) {
+Element coded_line(Cells row, std::string_view text) {
   return Element{.kind = ElementKind::kText,
                  .flags = kElementHasText | kElementRunLength,
                  .colour = kScreenColour,
-                 .row = static_cast<std::uint8_t>(row),
+                 .row = row,
                  .col = 1,
                  .text = text};
 }
 
-Element colour_cells(int row, int col, int width, std::uint8_t colour) {
+Element colour_cells(Cells row, Cells col, Cells width, std::uint8_t colour) {
   return Element{.kind = ElementKind::kColourArea,
                  .colour = colour,
-                 .row = static_cast<std::uint8_t>(row),
-                 .col = static_cast<std::uint8_t>(col),
+                 .row = row,
+                 .col = col,
                  .height = 1,
-                 .width = static_cast<std::uint8_t>(width)};
-}
-
-// A key name and what it does, on one of the help rows under the list.
-void key_help(ScreenBuilder& b, int row, int key_col, std::string_view key, int text_col,
-              std::string_view text) {
-  b.add(text_element(row, key_col, key, colour::kKeyCap));
-  b.add(text_element(row, text_col, text, kScreenColour));
+                 .width = width};
 }
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 void clear_reg(Tallywick& t) { t.REG = RegRecord{}; }
+
+class Checkbook {
+ public:
+  Checkbook(Tallywick& t, CheckbookLocals& c) : t_(t), s_(t.screen), c_(c), table_(c.table) {}
+
+  void run();
+
+ private:
+  // --- The table --------------------------------------------------------------------
+  void build_table(bool last_page = false);
+  void sort_and_recompute();
+  // Adds table_.entry to the table; when the table refuses it, beeps and shows why in
+  // MESSAGE, and returns false.
+  bool add_to_table();
+  // Adds the entry of the register record at the file's current position (the one a
+  // form just wrote); the view is built again when that record cannot be read or is
+  // in the table already.
+  void add_written_entry();
+  // Reads the entry under the bar and its record; when the record cannot be read, its
+  // error goes to MESSAGE, the table is built again and false is returned.
+  bool read_entry_under_bar();
+  void make_opening_balance();
+  // Calls the deposit form while the table is empty; false when it stays empty.
+  bool ensure_entries();
+  // True when the register named in CHK:FILE_NAME is open (opened here when closed).
+  // Otherwise beeps and puts the reason into MESSAGE for the main menu: none chosen, or
+  // a file that cannot be opened (moved away, its key files lost), which the first
+  // statement that opens it on its own would turn into a halt of the program.
+  bool open_register();
+
+  // --- The page ---------------------------------------------------------------------
+  void show_file_name();
+  void show_page();
+  void show_row(int row, std::int32_t position);
+  void blank_list() { s_.blank_area(kListTop, kListLeft, kListHeight, kListWidth); }
+  std::int32_t position_under_bar() const { return c_.first + c_.bar_row.get() - 1; }
+  void keep_bar_on_entries();
+
+  // --- The keys ---------------------------------------------------------------------
+  // Carries out the key's action from kCheckbookKeys; a key without one does nothing.
+  void on_key(std::uint16_t key);
+  void change_entry(int request);
+  void add_entry(const char* form);
+  // Alt+F: another register; false when none is chosen any more.
+  bool select_book();
+  static const char* form_for(int type);
+
+ public:
+  // The actions of kCheckbookKeys.
+  void line_up();
+  void line_down();
+  void page_up();
+  void page_down();
+  void first_page();
+  void show_last_page();
+  void take_fields();
+  // Enter and Del: the entry under the bar through its form, to change or delete it.
+  void change_under_bar() { change_entry(2); }
+  void delete_entry() { change_entry(3); }
+  void add_check();
+  void add_deposit() { add_entry("UPDATE_DEP"); }
+  void add_withdrawal() { add_entry("UPDATE_WITH"); }
+  void add_service_charge() { add_entry("UPDATE_SERV"); }
+  void toggle_mark();
+  void reconcile() { show_reconciliation(t_, c_.reconcile, table_); }
+  void mark_group();
+  void clear_group();
+  void remember();
+  void print_register() { t_.rt.call("PRINT_REG"); }
+  void print_checks() { t_.rt.call("PRINT_FORMAT"); }
+  void new_register() { leave_ = !select_book(); }
+  // Ctrl+F, F3, Shift+F3: the page moves to the entry found, the bar on it.
+  void find_with_window() { find(FindRequest::kWindow); }
+  void find_next() { find(FindRequest::kNext); }
+  void find_previous() { find(FindRequest::kPrevious); }
+  void find(FindRequest request);
+
+ private:
+  Tallywick& t_;
+  ScreenEngine& s_;
+  CheckbookLocals& c_;
+  RegisterTable& table_;
+  bool leave_ = false;  // set by a key after which the screen is left
+};
+
+// One key of the register screen: where its name and what it does stand on the help
+// rows under the list (no key name: no label), whether it is an alert key (it ends the
+// list's entry; the list itself leaves on the others), and its action (none: the
+// accept loop handles it).
+struct KeyLabel {
+  int row = 0;
+  int key_col = 0;
+  std::string_view key{};
+  int text_col = 0;
+  std::string_view text{};
+};
+struct CheckbookKey {
+  std::uint16_t key;
+  KeyLabel label;
+  bool alert;
+  void (Checkbook::*action)();
+};
+
+constexpr bool kAlert = true, kListKey = false;
+constexpr CheckbookKey kCheckbookKeys[] = {
+    {kKeyCtrlEsc, {}, kAlert, nullptr},  // leaves the screen
+    {kKeyCtrlEnter, {}, kAlert, &Checkbook::take_fields},
+    {kKeyEsc, {21, 12, "Esc", 17, "to Return"}, kListKey, nullptr},  // through the position
+    {kKeyUp, {19, 5, "\x18\x19"}, kListKey, &Checkbook::line_up},
+    {kKeyDown, {}, kListKey, &Checkbook::line_down},
+    {kKeyPgUp, {20, 4, "PgUp"}, kListKey, &Checkbook::page_up},
+    {kKeyPgDn, {21, 4, "PgDn"}, kListKey, &Checkbook::page_down},
+    {kKeyCtrlPgUp, {}, kListKey, &Checkbook::first_page},
+    {kKeyCtrlPgDn, {}, kListKey, &Checkbook::show_last_page},
+    {kKeyEnter, {19, 11, "Enter", 17, "to Change"}, kListKey, &Checkbook::change_under_bar},
+    {kKeyDel, {20, 12, "Del", 17, "to Delete"}, kListKey, &Checkbook::delete_entry},
+    {alt_key('X'), {19, 29, "Alt-X", 35, "to Clear"}, kAlert, &Checkbook::clear_group},
+    {alt_key('G'), {20, 29, "Alt-G", 35, "to Mark Group"}, kAlert, &Checkbook::mark_group},
+    {alt_key('M'), {21, 29, "Alt-M", 35, "to Mark Item"}, kAlert, &Checkbook::toggle_mark},
+    {alt_key('R'), {22, 29, "Alt-R", 35, "to Reconcile"}, kAlert, &Checkbook::reconcile},
+    {alt_key('Q'), {23, 29, "Alt-Q", 35, "to Print Checks"}, kAlert, &Checkbook::print_checks},
+    {alt_key('C'), {19, 52, "Alt-C", 58, "to Add Check"}, kAlert, &Checkbook::add_check},
+    {alt_key('D'), {20, 52, "Alt-D", 58, "to Add Deposit"}, kAlert, &Checkbook::add_deposit},
+    {alt_key('W'), {21, 52, "Alt-W", 58, "to Add Withdrawal"}, kAlert, &Checkbook::add_withdrawal},
+    {alt_key('S'),
+     {22, 52, "Alt-S", 58, "to Add Service Charge"},
+     kAlert,
+     &Checkbook::add_service_charge},
+    {alt_key('P'), {23, 52, "Alt-P", 58, "to Print Register"}, kAlert, &Checkbook::print_register},
+    {alt_key('F'), {22, 4, "Alt-F", 10, "for New Register"}, kAlert, &Checkbook::new_register},
+    {alt_key('H'), {23, 4, "Alt-H", 10, "to Remember Check"}, kAlert, &Checkbook::remember},
+    {ctrl_key('F'), {}, kAlert, &Checkbook::find_with_window},
+    {kKeyF3, {}, kAlert, &Checkbook::find_next},
+    {kKeyShiftF3, {}, kAlert, &Checkbook::find_previous},
+};
+
+// The alert keys of the table besides Ctrl+Esc and Ctrl+Enter, which every window has.
+std::vector<std::uint16_t> alert_keys() {
+  std::vector<std::uint16_t> keys;
+  for (const CheckbookKey& k : kCheckbookKeys) {
+    if (k.alert && k.key != kKeyCtrlEsc && k.key != kKeyCtrlEnter) keys.push_back(k.key);
+  }
+  return keys;
+}
 
 }  // namespace
 
@@ -94,29 +233,15 @@ CheckbookLocals::CheckbookLocals() {
              text_element(4, 28, "Name", kHeading), text_element(4, 45, "T", kHeading),
              text_element(4, 50, "Amount", kHeading), text_element(4, 60, "Amount", kHeading),
              text_element(4, 70, "Balance", kHeading)});
-  b.add(text_element(19, 5, "\x18\x19", colour::kKeyCap));
-  key_help(b, 19, 11, "Enter", 17, "to Change");
-  key_help(b, 19, 29, "Alt-X", 35, "to Clear");
-  key_help(b, 19, 52, "Alt-C", 58, "to Add Check");
-  b.add(text_element(20, 4, "PgUp", colour::kKeyCap));
-  key_help(b, 20, 12, "Del", 17, "to Delete");
-  key_help(b, 20, 29, "Alt-G", 35, "to Mark Group");
-  key_help(b, 20, 52, "Alt-D", 58, "to Add Deposit");
-  b.add(text_element(21, 4, "PgDn", colour::kKeyCap));
-  key_help(b, 21, 12, "Esc", 17, "to Return");
-  key_help(b, 21, 29, "Alt-M", 35, "to Mark Item");
-  key_help(b, 21, 52, "Alt-W", 58, "to Add Withdrawal");
-  key_help(b, 22, 4, "Alt-F", 10, "for New Register");
-  key_help(b, 22, 29, "Alt-R", 35, "to Reconcile");
-  key_help(b, 22, 52, "Alt-S", 58, "to Add Service Charge");
-  key_help(b, 23, 4, "Alt-H", 10, "to Remember Check");
-  key_help(b, 23, 29, "Alt-Q", 35, "to Print Checks");
-  key_help(b, 23, 52, "Alt-P", 58, "to Print Register");
+  // Each key's name and what it does, on the help rows under the list.
+  for (const CheckbookKey& k : kCheckbookKeys) {
+    const KeyLabel& l = k.label;
+    if (l.key.empty()) continue;
+    b.add(text_element(l.row, l.key_col, l.key, colour::kKeyCap));
+    if (!l.text.empty()) b.add(text_element(l.row, l.text_col, l.text, kScreenColour));
+  }
   // An invisible position that catches Esc, then the point list over the six entries.
-  escape_position = b.field({.kind = ElementKind::kEntryField,
-                             .colour = kScreenColour,
-                             .row = kListTop,
-                             .col = kListLeft});
+  escape_position = b.field(pause_field(kListTop, kListLeft, kScreenColour));
   const FieldId list_number = b.next_field();
   b.add({.kind = ElementKind::kRepeat,
          .row = kListTop,
@@ -142,58 +267,6 @@ CheckbookLocals::CheckbookLocals() {
 
 namespace {
 
-class Checkbook {
- public:
-  Checkbook(Tallywick& t, CheckbookLocals& c) : t_(t), s_(t.screen), c_(c), table_(c.table) {}
-
-  void run();
-
- private:
-  // --- The table --------------------------------------------------------------------
-  void build_table(bool last_page = false);
-  void sort_and_recompute();
-  // Adds the entry of the register record at the file's current position (the one a
-  // form just wrote); the view is built again when that record cannot be read or is
-  // in the table already.
-  void add_written_entry();
-  // Reads the entry under the bar and its record; when the record cannot be read, its
-  // error goes to MESSAGE, the table is built again and false is returned.
-  bool read_entry_under_bar();
-  void make_opening_balance();
-  // Calls the deposit form while the table is empty; false when it stays empty.
-  bool ensure_entries();
-  // True when the register named in CHK:FILE_NAME is open (opened here when closed).
-  // Otherwise beeps and puts the reason into MESSAGE for the main menu: none chosen, or
-  // a file that cannot be opened (moved away, its key files lost), which the first
-  // statement that opens it on its own would turn into a halt of the program.
-  bool open_register();
-
-  // --- The page ---------------------------------------------------------------------
-  void show_file_name();
-  void show_page();
-  void show_last_page();
-  void show_row(int row, std::int32_t position);
-  void blank_list() { s_.blank_area(kListTop, kListLeft, kListHeight, kListWidth); }
-  std::int32_t position_under_bar() const { return c_.first + c_.bar_row.get() - 1; }
-  void keep_bar_on_entries();
-
-  // --- The keys ---------------------------------------------------------------------
-  void on_key(std::uint16_t key);
-  void change_entry(int request);
-  void add_check();
-  void add_entry(const char* form);
-  void toggle_mark();
-  // Alt+F: another register; false when none is chosen any more.
-  bool select_book();
-  static const char* form_for(int type);
-
-  Tallywick& t_;
-  ScreenEngine& s_;
-  CheckbookLocals& c_;
-  RegisterTable& table_;
-  bool leave_ = false;  // set by a key after which the screen is left
-};
-
 void Checkbook::run() {
   if (blank(t_.CHK.FILE_NAME.view())) t_.rt.call("SELECT_BOOK");
   if (!open_register()) return;
@@ -205,27 +278,24 @@ void Checkbook::run() {
   c_.last_fetched = 0;
   c_.build_when_reached = true;
   c_.show_last_page = false;
-  for (;;) {
-    s_.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter, alt_key('C'), alt_key('D'), alt_key('F'),
-                       alt_key('G'), alt_key('H'), alt_key('M'), alt_key('P'), alt_key('Q'),
-                       alt_key('R'), alt_key('S'), alt_key('W'), alt_key('X')});
-    const int field = s_.accept_field();
-    t_.g.MESSAGE.clear();
-    const std::uint16_t key = s_.last_key();
-    if (key == kKeyCtrlEsc) break;
-    if (field == c_.escape_position) {
-      if (key == kKeyEsc) break;
-      if (c_.build_when_reached) {
-        c_.build_when_reached = false;
-        build_table();
-      }
-    } else {
-      on_key(key);
-      if (leave_) break;
-    }
-    if (!ensure_entries()) break;
-    keep_bar_on_entries();
-  }
+  run_accept_loop(s_, {.alert_keys = alert_keys(),
+                       .accepted = clear_message(t_.g.MESSAGE),
+                       .ctrl_enter = CtrlEnter::kAsKey,
+                       .on_field = [this](int field, std::uint16_t key) {
+                         if (field == c_.escape_position) {
+                           if (key == kKeyEsc) return Step::kLeave;
+                           if (c_.build_when_reached) {
+                             c_.build_when_reached = false;
+                             build_table();
+                           }
+                         } else {
+                           on_key(key);
+                           if (leave_) return Step::kLeave;
+                         }
+                         if (!ensure_entries()) return Step::kLeave;
+                         keep_bar_on_entries();
+                         return Step::kStay;
+                       }});
   table_.free();
 }
 
@@ -240,12 +310,7 @@ void Checkbook::build_table(bool last_page) {
   // are left for the sort and recompute below, which computes every one in date order.
   for_each_record_in_file_order(t_.rt, reg, [&] {
     table_.take(t_.REG, static_cast<std::int32_t>(reg.pointer()));
-    const Status added = table_.add();
-    if (!added) {
-      // The entry stays out of the view; reading goes on.
-      s_.beep();
-      t_.g.MESSAGE = error_message_for(added.code(), {});
-    }
+    add_to_table();  // an entry refused stays out of the view; reading goes on
     return true;
   });
   reg.free_buffer();
@@ -263,6 +328,14 @@ void Checkbook::sort_and_recompute() {
   if (found > 0) c_.first = found;
 }
 
+bool Checkbook::add_to_table() {
+  const Status added = table_.add();
+  if (added) return true;
+  s_.beep();
+  t_.g.MESSAGE = error_message_for(added.code(), {});
+  return false;
+}
+
 void Checkbook::add_written_entry() {
   RecordFile& reg = t_.reg_file;
   const std::uint32_t number = reg.pointer();
@@ -275,12 +348,7 @@ void Checkbook::add_written_entry() {
     return;
   }
   table_.take(t_.REG, record_no);
-  const Status added = table_.add();
-  if (!added) {
-    s_.beep();
-    t_.g.MESSAGE = error_message_for(added.code(), {});
-    return;
-  }
+  if (!add_to_table()) return;
   c_.last_fetched = record_no;
   sort_and_recompute();
   show_page();
@@ -391,94 +459,76 @@ const char* Checkbook::form_for(int type) {
 }
 
 void Checkbook::on_key(std::uint16_t key) {
-  const std::int32_t n = table_.count();
-  const int bar = c_.bar_row.get();
-  switch (key) {
-    case kKeyUp:
-      if (bar == 1 && c_.first > 1) {
-        s_.scroll_area(kListTop, kListLeft, kListHeight, kListWidth, -2);
-        --c_.first;
-        show_row(1, c_.first);
-        clear_reg(t_);
-      }
-      break;
-    case kKeyDown:
-      if (bar == kRows && c_.first + kRows - 1 < n) {
-        s_.scroll_area(kListTop, kListLeft, kListHeight, kListWidth, 2);
-        ++c_.first;
-        show_row(kRows, c_.first + kRows - 1);
-        clear_reg(t_);
-      }
-      break;
-    case kKeyPgUp:
-      if (c_.first <= 1) {
-        c_.bar_row = 1;
-      } else {
-        c_.first = std::max<std::int32_t>(1, c_.first - kRows);
-        show_page();
-      }
-      break;
-    case kKeyPgDn:
-      if (c_.first >= n - (kRows - 1)) {
-        c_.bar_row = kRows;
-      } else {
-        c_.first = std::min<std::int32_t>(c_.first + kRows, n - (kRows - 1));
-        show_page();
-      }
-      break;
-    case kKeyCtrlPgUp:
-      c_.first = 1;
-      show_page();
-      c_.bar_row = 1;
-      break;
-    case kKeyCtrlPgDn:
-      show_last_page();
-      break;
-    case kKeyEnter:
-      change_entry(2);
-      break;
-    case kKeyDel:
-      change_entry(3);
-      break;
-    case kKeyCtrlEnter:
-      s_.update_fields();
-      s_.select_field(c_.list);
-      break;
-    default:
-      if (key == alt_key('C')) {
-        add_check();
-      } else if (key == alt_key('D')) {
-        add_entry("UPDATE_DEP");
-      } else if (key == alt_key('W')) {
-        add_entry("UPDATE_WITH");
-      } else if (key == alt_key('S')) {
-        add_entry("UPDATE_SERV");
-      } else if (key == alt_key('M')) {
-        toggle_mark();
-      } else if (key == alt_key('R')) {
-        show_reconciliation(t_, c_.reconcile, table_);
-      } else if (key == alt_key('G')) {
-        t_.rt.call("MARK_REG");
-        if (t_.g.REQUEST.get() != 0) build_table();
-        t_.g.REQUEST = 0;
-      } else if (key == alt_key('X')) {
-        t_.rt.call("DELETE_REG");
-        if (t_.g.REQUEST.get() != 0) {
-          make_opening_balance();
-          build_table();
-        }
-      } else if (key == alt_key('H')) {
-        t_.g.REQUEST = 0;
-        t_.rt.call("REMEMBER");
-      } else if (key == alt_key('P')) {
-        t_.rt.call("PRINT_REG");
-      } else if (key == alt_key('Q')) {
-        t_.rt.call("PRINT_FORMAT");
-      } else if (key == alt_key('F')) {
-        leave_ = !select_book();
-      }
-      break;
+  for (const CheckbookKey& k : kCheckbookKeys) {
+    if (k.key == key && k.action) return (this->*k.action)();
   }
+}
+
+void Checkbook::line_up() {
+  if (c_.bar_row.get() == 1 && c_.first > 1) {
+    s_.scroll_area(kListTop, kListLeft, kListHeight, kListWidth, -2);
+    --c_.first;
+    show_row(1, c_.first);
+    clear_reg(t_);
+  }
+}
+
+void Checkbook::line_down() {
+  if (c_.bar_row.get() == kRows && c_.first + kRows - 1 < table_.count()) {
+    s_.scroll_area(kListTop, kListLeft, kListHeight, kListWidth, 2);
+    ++c_.first;
+    show_row(kRows, c_.first + kRows - 1);
+    clear_reg(t_);
+  }
+}
+
+void Checkbook::page_up() {
+  if (c_.first <= 1) {
+    c_.bar_row = 1;
+  } else {
+    c_.first = std::max<std::int32_t>(1, c_.first - kRows);
+    show_page();
+  }
+}
+
+void Checkbook::page_down() {
+  const std::int32_t n = table_.count();
+  if (c_.first >= n - (kRows - 1)) {
+    c_.bar_row = kRows;
+  } else {
+    c_.first = std::min<std::int32_t>(c_.first + kRows, n - (kRows - 1));
+    show_page();
+  }
+}
+
+void Checkbook::first_page() {
+  c_.first = 1;
+  show_page();
+  c_.bar_row = 1;
+}
+
+void Checkbook::take_fields() {
+  s_.update_fields();
+  s_.select_field(c_.list);
+}
+
+void Checkbook::mark_group() {
+  t_.rt.call("MARK_REG");
+  if (t_.g.REQUEST.get() != 0) build_table();
+  t_.g.REQUEST = 0;
+}
+
+void Checkbook::clear_group() {
+  t_.rt.call("DELETE_REG");
+  if (t_.g.REQUEST.get() != 0) {
+    make_opening_balance();
+    build_table();
+  }
+}
+
+void Checkbook::remember() {
+  t_.g.REQUEST = 0;
+  t_.rt.call("REMEMBER");
 }
 
 void Checkbook::change_entry(int request) {
@@ -561,6 +611,16 @@ void Checkbook::toggle_mark() {
   table_.entry.MARK = mark;
   (void)table_.put();  // over the entry read_entry_under_bar fetched: cannot fail
   s_.show_text(entry_row(c_.bar_row.get()), 44, t_.REG.RECONCILE.view());
+}
+
+void Checkbook::find(FindRequest request) {
+  const std::int32_t found = find_in_register(t_, c_.find, table_, position_under_bar(), request);
+  if (found == 0) return;
+  // An entry off the page starts the page; show_page puts the bar on it.
+  (void)table_.get(found);
+  c_.last_fetched = table_.entry.RECORD_NO.get();
+  if (found < c_.first || found >= c_.first + kRows) c_.first = found;
+  show_page();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "app/register/find_window.h"
 #include "app/register/reconcile_window.h"
 #include "app/register/register_table.h"
 #include "app/shell/frame_texts.h"
@@ -29,6 +30,7 @@ struct CheckbookLocals {
 
   RegisterTable table;
   ReconcileWindow reconcile;
+  FindWindow find;
 
   // Browse state.
   std::int32_t first = 1;         // the table position shown in the page's first row

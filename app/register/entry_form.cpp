@@ -4,12 +4,6 @@
 #include "runtime/core/error_codes.h"
 
 namespace tw::app {
-namespace {
-
-std::uint8_t byte(int n) { return static_cast<std::uint8_t>(n); }
-
-}  // namespace
-
 std::string_view request_text(int request, const RequestTexts& texts) {
   if (request == kDeleteRequest) return texts.remove;
   if (request == kChangeRequest) return texts.change;
@@ -27,35 +21,22 @@ std::uint16_t write_by_request(Runtime& rt, RecordFile& file, int request) {
   return rt.error_code();
 }
 
-}  // namespace tw::app
-
-namespace tw::app {
-
-Element form_field(int row, int col, const Picture& picture, ValueRef variable,
+Element form_field(Cells row, Cells col, const Picture& picture, ValueRef variable,
                    std::string_view help_topic, std::uint16_t flags) {
   return Element{.kind = ElementKind::kEntryField,
                  .flags = flags,
                  .colour = colour::kWindowText,
-                 .row = byte(row),
-                 .col = byte(col),
+                 .row = row,
+                 .col = col,
                  .highlight = colour::kKeyCap,
                  .help_topic = help_topic,
                  .picture = &picture,
                  .variable = variable};
 }
 
-Element form_position(int row, int col) {
-  return Element{.kind = ElementKind::kEntryField,
-                 .colour = colour::kWindowText,
-                 .row = byte(row),
-                 .col = byte(col)};
-}
-
-Element form_key_field(int row, int col) {
-  return Element{.kind = ElementKind::kKeyField,
-                 .colour = colour::kWindowText,
-                 .row = byte(row),
-                 .col = byte(col)};
+Element form_key_field(Cells row, Cells col) {
+  return Element{
+      .kind = ElementKind::kKeyField, .colour = colour::kWindowText, .row = row, .col = col};
 }
 
 }  // namespace tw::app

@@ -1,11 +1,13 @@
 #pragma once
 // What the entry forms share: the request a form was called with and the texts that
-// name it, writing the record buffer by request, and carrying out the fields' steps
-// one by one or, after Ctrl+Enter, from the completed field to the last.
+// name it, writing the record buffer by request, and the forms' fields. The forms run
+// through run_window (app/shell/window_loop.h) with Ctrl+Enter carrying out the steps
+// from the completed field to the last.
 
 #include <cstdint>
 #include <string_view>
 
+#include "app/shell/cells.h"
 #include "runtime/core/runtime.h"
 #include "runtime/screen/screen_declaration.h"
 #include "runtime/storage/record_file.h"
@@ -34,28 +36,9 @@ std::string_view request_text(int request, const RequestTexts& texts);
 std::uint16_t write_by_request(Runtime& rt, RecordFile& file, int request);
 
 // An entry field of the forms: light cyan on blue, black on light grey while edited.
-Element form_field(int row, int col, const Picture& picture, ValueRef variable,
+Element form_field(Cells row, Cells col, const Picture& picture, ValueRef variable,
                    std::string_view help_topic, std::uint16_t flags = 0);
-// An invisible position: a field without a picture, which completes at once.
-Element form_position(int row, int col);
 // A key field that shows nothing and waits for one key.
-Element form_key_field(int row, int col);
-
-// What a field's step asks for next: go on (to the next field of a Ctrl+Enter, or back
-// to the accept loop), stay (a field was selected again: the form waits for the user),
-// or leave the form.
-enum class Step { kNext, kStay, kLeave };
-
-// Runs step(field) for the completed field; with every (Ctrl+Enter) also for each field
-// after it up to last, in order, as long as the steps go on. Returns the last step's
-// answer.
-template <class FieldStep>
-Step carry_out(int field, int last, bool every, FieldStep step) {
-  Step result = step(field);
-  for (int next = field + 1; every && result == Step::kNext && next <= last; ++next) {
-    result = step(next);
-  }
-  return result;
-}
+Element form_key_field(Cells row, Cells col);
 
 }  // namespace tw::app

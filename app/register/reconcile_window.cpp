@@ -7,10 +7,10 @@
 namespace tw::app {
 namespace {
 
-Element figure(int row) {
+Element figure(Cells row) {
   return Element{.kind = ElementKind::kPicturedDisplay,
                  .colour = colour::kWindowText,
-                 .row = static_cast<std::uint8_t>(row),
+                 .row = row,
                  .col = 40,
                  .picture = &pic_dollars_11};
 }
@@ -19,18 +19,8 @@ Element figure(int row) {
 
 ReconcileWindow::ReconcileWindow() {
   using namespace colour;
-  screen = Screen{.flags = kScreenStored | kScreenShowsBackground,
-                  .colour = kWindowText,
-                  .height = 16,
-                  .width = 54,
-                  .row = 5,
-                  .column = 14,
-                  .help_topic = "RECONCIL"};
-  ScreenBuilder b(screen);
-  b.add({.kind = ElementKind::kColourArea, .colour = kWindowText, .height = 15, .width = 53});
-  add_window_frame(b, frame, 15, 53, {3}, kWindowFrame);
-  b.add_all({text_element(2, 19, "Reconcile Checkbook", kWindowText),
-             text_element(5, 8, "Press any key to return to the Register", kWindowText),
+  ScreenBuilder b = window.builder();
+  b.add_all({text_element(5, 8, "Press any key to return to the Register", kWindowText),
              text_element(7, 19, "Checkbook Balance:", kWindowText),
              text_element(9, 7, "Outstanding Checks and Debits:", kWindowText),
              text_element(9, 38, "+", kWindowText),
@@ -46,20 +36,20 @@ ReconcileWindow::ReconcileWindow() {
 
 void show_reconciliation(Tallywick& t, ReconcileWindow& w, RegisterTable& table) {
   ScreenEngine& s = t.screen;
-  s.open_screen(w.screen);
+  s.open_screen(w.window.screen);
   s.set_cursor(std::nullopt, std::nullopt);
   const Reconciliation r = table.reconcile();
   // The bank balance is worked out in REAL; each figure shows in cents through its
   // picture.
   const auto show = [&](ElementId figure, double value) {
-    s.assign_display(figure.in(w.screen), Decimal<9, 2>(value).text());
+    s.assign_display(figure.in(w.window.screen), Decimal<9, 2>(value).text());
   };
   show(w.checkbook_balance, r.checkbook_balance);
   show(w.outstanding_debits, r.outstanding_debits);
   show(w.outstanding_deposits, r.outstanding_deposits);
   show(w.bank_balance, r.bank_balance);
   s.wait_key();
-  s.close_screen(w.screen);
+  s.close_screen(w.window.screen);
 }
 
 }  // namespace tw::app

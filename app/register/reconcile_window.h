@@ -4,8 +4,7 @@
 // balance they give, shown until a key is pressed.
 
 #include "app/register/register_table.h"
-#include "app/shell/frame_texts.h"
-#include "runtime/screen/screen_builder.h"
+#include "app/shell/window.h"
 
 namespace tw::app {
 
@@ -14,8 +13,12 @@ class Tallywick;
 // The window with the handles of its four figures.
 struct ReconcileWindow {
   ReconcileWindow();
-  FrameTexts frame{53};
-  Screen screen;
+  Window window{{.height = 16,
+                 .width = 54,
+                 .row = 5,
+                 .column = 14,
+                 .help_topic = "RECONCIL",
+                 .title = {"Reconcile Checkbook", 19}}};
   ElementId checkbook_balance;
   ElementId outstanding_debits;
   ElementId outstanding_deposits;

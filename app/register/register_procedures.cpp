@@ -25,6 +25,10 @@ void add_register_procedures(Tallywick& t) {
   add_procedure(t, "UPDATE_SERV", [&t, &update_serv] { UPDATE_SERV(t, update_serv); });
   add_procedure(t, "REMEMBER", [&t, &remember] { REMEMBER(t, remember); });
   add_procedure(t, "UPDATE_REM", [&t, &update_rem] { UPDATE_REM(t, update_rem); });
+  declare_screens(
+      t, {&checkbook.screen, &checkbook.reconcile.window.screen, &checkbook.find.window.screen,
+          &update_check.window.screen, &update_dep.window.screen, &update_with.window.screen,
+          &update_serv.window.screen, &remember.window.screen, &update_rem.window.screen});
 }
 
 }  // namespace tw::app

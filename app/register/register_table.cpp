@@ -12,6 +12,7 @@ void RegisterTable::take(const RegRecord& record, std::int32_t record_no) {
   entry.TYPE = record.ACTION_TYPE;
   entry.MARK = record.RECONCILE;
   entry.AMOUNT = entry_amount(record);
+  texts_.keep(record_no, record);
 }
 
 void RegisterTable::apply(RunningBalance& balance, const RegisterRow& row) {

@@ -8,6 +8,7 @@
 
 #include "app/ledger/reconciliation.h"
 #include "app/ledger/running_balance.h"
+#include "app/register/register_texts.h"
 #include "app/shell/records.h"
 #include "runtime/core/memory_table.h"
 #include "runtime/core/status.h"
@@ -38,7 +39,8 @@ class RegisterTable {
   RegisterRow entry;
 
   // Fills the record from a register record with its record number: date, check
-  // number, type, mark and the amount its type uses; the balance is left alone.
+  // number, type, mark and the amount its type uses; the balance is left alone. The
+  // record's payee and remark are kept in texts().
   void take(const RegRecord& record, std::int32_t record_no);
   // Appends a copy of the record; error 8 when memory runs out.
   Status add() { return table_.add(); }
@@ -49,8 +51,13 @@ class RegisterTable {
   // Removes the entry fetched last; error 31 when there is none.
   Status erase() { return table_.erase(); }
   std::int32_t count() const { return table_.count(); }
-  // Empties the table and gives its memory back.
-  void free() { table_.free(); }
+  // Empties the table and gives its memory back, the texts' too.
+  void free() {
+    table_.free();
+    texts_.clear();
+  }
+  // The payee and remark of every entry taken, by record number (Find reads them).
+  const RegisterTexts& texts() const { return texts_; }
   // Caps the memory the entries may take (tests of a table that cannot grow).
   void set_memory_limit(std::size_t bytes) { table_.set_memory_limit(bytes); }
 
@@ -88,6 +95,7 @@ class RegisterTable {
   std::int32_t highest_check_number() const;
 
   MemoryTable table_{group_ref(entry)};
+  RegisterTexts texts_;
 };
 
 }  // namespace tw::app

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/register/entry_form.h"
-#include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_loop.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/screen/picture/picture_catalogue.h"
 
@@ -52,22 +52,22 @@ void show_entry(Tallywick& t, RememberLocals& m, int row) {
   ScreenEngine& s = t.screen;
   const std::int32_t bar = m.bar.get();
   m.bar = row;
-  s.assign_display(m.payee.in(m.screen), t.REM.PAYEE.view());
-  s.assign_display(m.amount.in(m.screen), t.REM.CHECK_AMT.text());
-  s.assign_display(m.remark.in(m.screen), t.REM.REMARK.view());
+  s.assign_display(m.payee.in(m.window.screen), t.REM.PAYEE.view());
+  s.assign_display(m.amount.in(m.window.screen), t.REM.CHECK_AMT.text());
+  s.assign_display(m.remark.in(m.window.screen), t.REM.REMARK.view());
   m.bar = bar;
 }
 
 // Moves the list's text count entries up (negative: down), blanking what comes free.
 void scroll_list(Tallywick& t, RememberLocals& m, int count) {
   ScreenEngine& s = t.screen;
-  s.scroll_area(s.row_of(m.screen) + kListRow - 1, s.col_of(m.screen) + kListCol - 1,
+  s.scroll_area(s.row_of(m.window.screen) + kListRow - 1, s.col_of(m.window.screen) + kListCol - 1,
                 kPageSize * kEntryRows, kListWidth, count * kEntryRows);
 }
 
 void blank_list(Tallywick& t, RememberLocals& m) {
   ScreenEngine& s = t.screen;
-  s.blank_area(s.row_of(m.screen) + kListRow - 1, s.col_of(m.screen) + kListCol - 1,
+  s.blank_area(s.row_of(m.window.screen) + kListRow - 1, s.col_of(m.window.screen) + kListCol - 1,
                kPageSize * kEntryRows, kListWidth);
 }
 
@@ -207,22 +207,34 @@ bool list_key(Tallywick& t, RememberLocals& m, std::uint16_t key) {
   return false;
 }
 
+// Before each round: how many rows of the page are in use. With no remembered check
+// left, UPDATE_REM adds one; false when there is still none.
+bool list_in_use(Tallywick& t, RememberLocals& m) {
+  RecordFile& rem = t.rem_file;
+  std::uint32_t count = rem.records(kRemPayeeKey);
+  m.rows_in_use = static_cast<int>(std::min<std::uint32_t>(kPageSize, count));
+  t.g.REQUEST = m.saved_request;
+  m.bar_record = 0;
+  if (count == 0) {
+    t.REM = RemRecord{};
+    update_rem(t, kAddRequest);
+    t.g.REQUEST = m.saved_request;
+    count = rem.records(kRemPayeeKey);
+    if (count == 0) return false;
+    rem.set(kRemPayeeKey);
+    m.bar = 1;
+    fill_page(t, m);
+    m.rows_in_use = static_cast<int>(std::min<std::uint32_t>(kPageSize, count));
+  }
+  return true;
+}
+
 }  // namespace
 
 RememberLocals::RememberLocals() {
   using namespace colour;
-  screen = Screen{.flags = kScreenStored | kScreenShowsBackground,
-                  .colour = kWindowText,
-                  .height = 17,
-                  .width = 61,
-                  .row = 3,
-                  .column = 11,
-                  .help_topic = "CHECK14"};
-  ScreenBuilder b(screen);
-  b.add({.kind = ElementKind::kColourArea, .colour = kWindowText, .height = 16, .width = 60});
-  add_window_frame(b, frame, 16, 60, {3, 13}, kWindowFrame);
-  b.add(text_element(2, 24, "Remember Checks", kWindowText));
-  first_position = b.field(form_position(2, 39));
+  ScreenBuilder b = window.builder();
+  first_position = b.field(pause_field(2, 39));
   const FieldId list_field = b.next_field();
   b.add({.kind = ElementKind::kRepeat,
          .row = kListRow,
@@ -262,7 +274,7 @@ void REMEMBER(Tallywick& t, RememberLocals& m) {
   RecordFile& rem = t.rem_file;
   m.saved_request = t.g.REQUEST.get();
   const bool pick = m.saved_request == kPickRequest;
-  s.open_screen(m.screen);
+  s.open_screen(m.window.screen);
   if (pick) {
     write_help(s, kPickTexts, kPickKeys);
   } else {
@@ -283,37 +295,14 @@ void REMEMBER(Tallywick& t, RememberLocals& m) {
     fill_page(t, m);
   }
 
-  for (;;) {
-    std::uint32_t count = rem.records(kRemPayeeKey);
-    m.rows_in_use = static_cast<int>(std::min<std::uint32_t>(kPageSize, count));
-    t.g.REQUEST = m.saved_request;
-    m.bar_record = 0;
-    if (count == 0) {
-      t.REM = RemRecord{};
-      update_rem(t, kAddRequest);
-      t.g.REQUEST = m.saved_request;
-      count = rem.records(kRemPayeeKey);
-      if (count == 0) return;
-      rem.set(kRemPayeeKey);
-      m.bar = 1;
-      fill_page(t, m);
-      m.rows_in_use = static_cast<int>(std::min<std::uint32_t>(kPageSize, count));
-    }
-    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
-    const int field = s.accept_field();
-    const std::uint16_t key = s.last_key();
-    if (key == kKeyCtrlEsc) return;
-    if (key == kKeyCtrlEnter) {
-      s.update_fields();
-      s.select_field(m.list);
-      continue;
-    }
-    if (field == m.first_position) {
-      if (key == kKeyEsc) return;
-      continue;
-    }
-    if (list_key(t, m, key)) return;
-  }
+  run_window(s, m.window,
+             {.before_accept = [&] { return list_in_use(t, m); },
+              .pause = m.first_position,
+              .target = m.list,
+              .on_field =
+                  [&](int, std::uint16_t key) {
+                    return list_key(t, m, key) ? Step::kLeave : Step::kStay;
+                  }});
 }
 
 }  // namespace tw::app

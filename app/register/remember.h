@@ -5,9 +5,8 @@
 
 #include <cstdint>
 
-#include "app/shell/frame_texts.h"
+#include "app/shell/window.h"
 #include "runtime/core/variables.h"
-#include "runtime/screen/screen_builder.h"
 
 namespace tw::app {
 
@@ -15,8 +14,13 @@ class Tallywick;
 
 struct RememberLocals {
   RememberLocals();
-  FrameTexts frame{60};
-  Screen screen;
+  Window window{{.height = 17,
+                 .width = 61,
+                 .row = 3,
+                 .column = 11,
+                 .help_topic = "CHECK14",
+                 .title = {"Remember Checks", 24},
+                 .cross_rows = {3, 13}}};
   // The row of the bar (1 to 4): the list's index, which also places an entry's texts.
   Long bar;
   ElementId payee;   // an entry's first row

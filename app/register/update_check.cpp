@@ -2,9 +2,9 @@
 
 #include "app/printing/number_words.h"
 #include "app/register/entry_form.h"
-#include "app/shell/colours.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
+#include "app/shell/window_loop.h"
 #include "runtime/core/day_number.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/core/key_codes.h"
@@ -31,7 +31,7 @@ constexpr RequestTexts kRememberedMessages{"Check remembered, Press Enter to add
 void show_words(Tallywick& t, UpdateCheckLocals& c, std::string text) {
   if (text.size() > kWordsWidth) text.resize(kWordsWidth);
   c.words_text = std::move(text);
-  t.screen.assign_display(c.words.in(c.screen), c.words_text);
+  t.screen.assign_display(c.words.in(c.window.screen), c.words_text);
 }
 
 void show_amount_in_words(Tallywick& t, UpdateCheckLocals& c) {
@@ -66,15 +66,7 @@ void remember_check(Tallywick& t) {
 
 UpdateCheckLocals::UpdateCheckLocals(Tallywick& t) {
   using namespace colour;
-  screen = Screen{.flags = kScreenStored | kScreenShowsBackground,
-                  .colour = kWindowText,
-                  .height = 16,
-                  .width = 75,
-                  .help_topic = "ENTER"};
-  ScreenBuilder b(screen);
-  b.add({.kind = ElementKind::kColourArea, .colour = kWindowText, .height = 15, .width = 74});
-  add_window_frame(b, frame, 15, 74, {13}, kWindowFrame);
-  message = b.add(display_element(3, 4, 46, kWindowMessage));
+  ScreenBuilder b = window.builder();
   words = b.add(display_element(9, 4, 61, kWindowText));
   b.add_all(
       {text_element(3, 53, "Check Number:", kWindowText), text_element(5, 58, "Date:", kWindowText),
@@ -84,13 +76,13 @@ UpdateCheckLocals::UpdateCheckLocals(Tallywick& t) {
        text_element(14, 29, "Esc", kKeyCap),
        text_element(14, 33, "to return to Register", kWindowText)});
   RegRecord& r = t.REG;
-  first_position = b.field(form_position(3, 67));
+  first_position = b.field(pause_field(3, 67));
   number = b.field(form_field(3, 67, pic_num5z, r.CHECK_NUMBER, "NUMBER", kNumberEntry));
   date = b.field(form_field(5, 64, pic_date, r.DATE, "DATE", kNumberEntry));
   payee = b.field(form_field(7, 14, pic_str46, r.PAYEE, "PAYEE", kTextEntry));
   amount = b.field(form_field(7, 63, pic_amount_9, r.CHECK_AMT, "CHK_AMT", kNumberEntry));
   remark = b.field(form_field(11, 12, pic_str25, r.REMARK, "REMARK", kTextEntry));
-  save_position = b.field(form_position(11, 12));
+  save_position = b.field(pause_field(11, 12));
   key_field = b.field(form_key_field(11, 12));
 }
 
@@ -98,7 +90,7 @@ void UPDATE_CHECK(Tallywick& t, UpdateCheckLocals& c) {
   ScreenEngine& s = t.screen;
   RegRecord& r = t.REG;
   const int request = t.g.REQUEST.get();
-  s.open_screen(c.screen);
+  s.open_screen(c.window.screen);
   s.set_cursor(std::nullopt, std::nullopt);
   c.message_line.clear();
   c.words_text.clear();
@@ -115,7 +107,7 @@ void UPDATE_CHECK(Tallywick& t, UpdateCheckLocals& c) {
   s.display_fields();
   t.g.CHECKS_ADDED = 0;
 
-  std::uint16_t key = 0;
+  std::uint16_t key = 0;  // the key that completed the field
   const auto stay_in = [&](FieldId field) {
     s.beep();
     s.select_field(field);
@@ -211,7 +203,7 @@ void UPDATE_CHECK(Tallywick& t, UpdateCheckLocals& c) {
     if (key == alt_key('R')) {
       remember_check(t);
       c.message_line = request_text(request, kRememberedMessages);
-      s.assign_display(c.message.in(c.screen), c.message_line.view());
+      s.assign_display(c.window.message_element(), c.message_line.view());
       wait_for_confirmation();
     } else if (key == kKeyEnter || key == kKeyCtrlEnter) {
       s.select_field(c.save_position);
@@ -224,7 +216,6 @@ void UPDATE_CHECK(Tallywick& t, UpdateCheckLocals& c) {
 
   const auto step = [&](int field) {
     if (field == c.first_position) {
-      if (key == kKeyEsc) return Step::kLeave;
       if (request == kDeleteRequest) s.select_field(c.key_field);
     } else if (field == c.number) {
       return number_step();
@@ -246,19 +237,26 @@ void UPDATE_CHECK(Tallywick& t, UpdateCheckLocals& c) {
     return Step::kNext;
   };
 
-  for (;;) {
-    s.assign_display(c.message.in(c.screen), c.message_line.view());
-    s.set_alert_keys({kKeyCtrlEnter, kKeyCtrlEsc, kKeyF2});
-    if (c.offer_remember) s.set_alert_keys(alt_key('R'));
-    c.offer_remember = false;
-    const int field = s.accept_field();
-    key = s.last_key();
-    if (field != c.key_field) c.message_line = request_text(request, kRoundMessages);
-    if (key == kKeyCtrlEsc) return;
-    const bool every = key == kKeyCtrlEnter;
-    if (every) s.update_fields();
-    if (carry_out(field, c.key_field, every, step) == Step::kLeave) return;
-  }
+  run_window(s, c.window,
+             {.message = c.message_line.ref(),
+              .alert_keys = {kKeyF2},
+              .before_accept =
+                  [&] {
+                    if (c.offer_remember) s.set_alert_keys(alt_key('R'));
+                    c.offer_remember = false;
+                    return true;
+                  },
+              .accepted =
+                  [&](int field, std::uint16_t k) {
+                    key = k;
+                    if (field != c.key_field) {
+                      c.message_line = request_text(request, kRoundMessages);
+                    }
+                  },
+              .pause = c.first_position,
+              .ctrl_enter = CtrlEnter::kEveryField,
+              .last_field = c.key_field,
+              .on_field = [&](int field, std::uint16_t) { return step(field); }});
 }
 
 }  // namespace tw::app

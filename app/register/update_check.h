@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/shell/frame_texts.h"
+#include "app/shell/window.h"
 #include "runtime/core/variables.h"
-#include "runtime/screen/screen_builder.h"
 
 namespace tw::app {
 
@@ -17,10 +16,12 @@ class Tallywick;
 struct UpdateCheckLocals {
   // Declares the window over t's REG record buffer.
   explicit UpdateCheckLocals(Tallywick& t);
-  FrameTexts frame{74};
-  Screen screen;
-  ElementId message;  // the message line, row 3
-  ElementId words;    // the amount in words, row 9
+  Window window{{.height = 16,
+                 .width = 75,
+                 .help_topic = "ENTER",
+                 .cross_rows = {13},
+                 .message = MessageLine{.row = 3, .col = 4, .width = 46, .centred = false}}};
+  ElementId words;  // the amount in words, row 9
   FieldId first_position;
   FieldId number;
   FieldId date;

@@ -1,8 +1,7 @@
 #pragma once
 // UPDATE_REM: the small form that adds, changes or deletes one remembered check.
 
-#include "app/shell/frame_texts.h"
-#include "runtime/screen/screen_builder.h"
+#include "app/shell/window.h"
 
 namespace tw::app {
 
@@ -11,9 +10,12 @@ class Tallywick;
 struct UpdateRemLocals {
   // Declares the window over t's REM record buffer.
   explicit UpdateRemLocals(Tallywick& t);
-  FrameTexts frame{79};
-  Screen screen;
-  ElementId message;  // MESSAGE, row 4
+  Window window{{.height = 11,
+                 .width = 80,
+                 .row = 7,
+                 .column = 1,
+                 .title = {"Update Remember Check", 30},
+                 .message = MessageLine{.row = 4, .col = 25}}};
   FieldId first_position;
   FieldId payee;
   FieldId amount;

@@ -1,9 +1,8 @@
 #pragma once
 // ALIGN_PAPER: the window that lets the user line up continuous forms before printing.
 
-#include "app/shell/frame_texts.h"
+#include "app/shell/window.h"
 #include "runtime/print/report.h"
-#include "runtime/screen/screen_builder.h"
 
 namespace tw::app {
 
@@ -11,8 +10,7 @@ class Tallywick;
 
 struct AlignPaperLocals {
   AlignPaperLocals();
-  FrameTexts frame{41};
-  Screen screen;
+  Window window;
   FieldId first_position;
   FieldId key_field;  // shows "Enter" and waits for one key
   // The paper alignment mark: "*" and two carriage returns, so that the print head

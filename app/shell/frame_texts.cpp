@@ -13,20 +13,20 @@ std::string line(char left, char fill, char right, int width) {
   return left + run(fill, width - 2) + right;
 }
 
-Element coded_text(int row, int col, std::string_view text, std::uint8_t colour) {
+Element coded_text(Cells row, Cells col, std::string_view text, std::uint8_t colour) {
   return Element{.kind = ElementKind::kText,
                  .flags = kElementHasText | kElementRunLength,
                  .colour = colour,
-                 .row = static_cast<std::uint8_t>(row),
-                 .col = static_cast<std::uint8_t>(col),
+                 .row = row,
+                 .col = col,
                  .text = text};
 }
 
-Element background_cell(int row, int col) {
+Element background_cell(Cells row, Cells col) {
   return Element{.kind = ElementKind::kColourArea,
                  .flags = kElementTransparent | kElementCopyBackground,
-                 .row = static_cast<std::uint8_t>(row),
-                 .col = static_cast<std::uint8_t>(col),
+                 .row = row,
+                 .col = col,
                  .height = 1,
                  .width = 1};
 }
@@ -58,21 +58,18 @@ void add_window_frame(ScreenBuilder& screen, const FrameTexts& texts, int height
   screen.add(background_cell(height + 1, 1));
 }
 
-Element text_element(int row, int col, std::string_view text, std::uint8_t colour) {
+Element text_element(Cells row, Cells col, std::string_view text, std::uint8_t colour) {
   return Element{.kind = ElementKind::kText,
                  .flags = kElementHasText,
                  .colour = colour,
-                 .row = static_cast<std::uint8_t>(row),
-                 .col = static_cast<std::uint8_t>(col),
+                 .row = row,
+                 .col = col,
                  .text = text};
 }
 
-Element display_element(int row, int col, int length, std::uint8_t colour) {
-  return Element{.kind = ElementKind::kText,
-                 .colour = colour,
-                 .row = static_cast<std::uint8_t>(row),
-                 .col = static_cast<std::uint8_t>(col),
-                 .length = static_cast<std::uint8_t>(length)};
+Element display_element(Cells row, Cells col, Cells length, std::uint8_t colour) {
+  return Element{
+      .kind = ElementKind::kText, .colour = colour, .row = row, .col = col, .length = length};
 }
 
 }  // namespace tw::app

@@ -29,6 +29,7 @@ inline constexpr unsigned char kShadowColour = 0x08;
 #include <string>
 #include <vector>
 
+#include "app/shell/cells.h"
 #include "runtime/screen/screen_builder.h"
 #include "runtime/screen/screen_declaration.h"
 
@@ -56,8 +57,8 @@ void add_window_frame(ScreenBuilder& screen, const FrameTexts& texts, int height
                       std::uint8_t shadow_colour = kShadowColour);
 
 // A fixed text element (not run-length coded).
-Element text_element(int row, int col, std::string_view text, std::uint8_t colour);
+Element text_element(Cells row, Cells col, std::string_view text, std::uint8_t colour);
 // A display string: the program assigns to it and reads it back.
-Element display_element(int row, int col, int length, std::uint8_t colour);
+Element display_element(Cells row, Cells col, Cells length, std::uint8_t colour);
 
 }  // namespace tw::app

@@ -1,30 +1,22 @@
 #include "app/shell/main_menu.h"
 
-#include "app/shell/colours.h"
 #include "app/shell/tallywick.h"
-#include "app/shell/window_parts.h"
-#include "runtime/core/key_codes.h"
-#include "runtime/core/string_ops.h"
+#include "app/shell/window_loop.h"
 
 namespace tw::app {
 
-MainMenuLocals::MainMenuLocals() {
-  using namespace colour;
-  screen = Screen{.flags = kScreenStored | kScreenShowsBackground,
-                  .colour = kWindowText,
-                  .height = 21,
-                  .width = 38,
-                  .row = 2,
-                  .column = 21,
-                  .help_topic = "TALLYWK"};
-  ScreenBuilder b(screen);
-  b.add({.kind = ElementKind::kColourArea, .colour = kWindowText, .height = 20, .width = 37});
-  add_window_frame(b, frame, 20, 37, {4, 18}, kWindowFrame);
-  banner = b.add(display_element(2, 10, 20, kWindowText));
-  b.add(text_element(3, 13, "Tallywick Menu", kWindowText));
-  message = b.add(display_element(5, 4, 30, kWindowMessage));
-  b.add(text_element(19, 4, "Select a choice and press", kWindowText));
-  b.add(text_element(19, 30, "Enter", kKeyCap));
+MainMenuLocals::MainMenuLocals()
+    : window({.height = 21,
+              .width = 38,
+              .row = 2,
+              .column = 21,
+              .help_topic = "TALLYWK",
+              .title = {"Tallywick Menu", 13, 3},
+              .cross_rows = {4, 18},
+              .footer_col = 4,
+              .message = MessageLine{.row = 5, .col = 4}}) {
+  ScreenBuilder b = window.builder();
+  banner = b.add(display_element(2, 10, 20, colour::kWindowText));
   // An invisible position that only catches Esc.
   escape_position = b.field(pause_field(8, 12));
   // The menu; its choices wrap around from the last to the first.
@@ -38,44 +30,35 @@ MainMenuLocals::MainMenuLocals() {
 
 void MAIN_MENU(Tallywick& t, MainMenuLocals& m) {
   ScreenEngine& s = t.screen;
-  s.open_screen(m.screen);
-  s.assign_display(m.banner.in(m.screen), t.g.BANNER_TEXT.text());
+  s.open_screen(m.window.screen);
+  s.assign_display(m.banner.in(m.window.screen), t.g.BANNER_TEXT.text());
   s.set_cursor(std::nullopt, std::nullopt);
-  for (;;) {
-    s.assign_display(m.message.in(m.screen), center(t.g.MESSAGE.view(), 30));
-    s.set_alert_keys({kKeyCtrlEsc, kKeyCtrlEnter});
-    const int field = s.accept_field();
-    t.g.MESSAGE.clear();
-    const std::uint16_t key = s.last_key();
-    if (key == kKeyCtrlEsc) return;
-    if (key == kKeyCtrlEnter) {
-      s.update_fields();
-      s.select_field(m.menu);
-      continue;
-    }
-    if (field == m.escape_position) {
-      if (key == kKeyEsc) return;
-      continue;
-    }
-    switch (s.last_choice()) {
-      case kProcessRegister:
-        t.rt.call("CHECKBOOK");
-        break;
-      case kSelectRegister:
-        t.rt.call("SELECT_BOOK");
-        break;
-      case kPrintChecks:
-        t.rt.call("PRINT_FORMAT");
-        break;
-      case kRebuildFiles:
-        t.rt.call("REBUILD");
-        break;
-      case kReturnToDos:
-        return;
-      default:
-        break;
-    }
-  }
+  run_window(s, m.window,
+             {.message = t.g.MESSAGE.ref(),
+              .accepted = clear_message(t.g.MESSAGE),
+              .pause = m.escape_position,
+              .target = m.menu,
+              .on_field = [&](int, std::uint16_t) {
+                switch (s.last_choice()) {
+                  case kProcessRegister:
+                    t.rt.call("CHECKBOOK");
+                    break;
+                  case kSelectRegister:
+                    t.rt.call("SELECT_BOOK");
+                    break;
+                  case kPrintChecks:
+                    t.rt.call("PRINT_FORMAT");
+                    break;
+                  case kRebuildFiles:
+                    t.rt.call("REBUILD");
+                    break;
+                  case kReturnToDos:
+                    return Step::kLeave;
+                  default:
+                    break;
+                }
+                return Step::kStay;
+              }});
 }
 
 }  // namespace tw::app

@@ -1,8 +1,7 @@
 #pragma once
 // MAIN_MENU: the program's main menu window.
 
-#include "app/shell/frame_texts.h"
-#include "runtime/screen/screen_builder.h"
+#include "app/shell/window.h"
 
 namespace tw::app {
 
@@ -11,10 +10,8 @@ class Tallywick;
 // The menu window with the handles of what the menu changes while it runs.
 struct MainMenuLocals {
   MainMenuLocals();
-  FrameTexts frame{37};
-  Screen screen;
-  ElementId banner;   // BANNER_TEXT
-  ElementId message;  // MESSAGE
+  Window window;
+  ElementId banner;  // BANNER_TEXT
   FieldId escape_position;
   FieldId menu;
 };

@@ -13,6 +13,7 @@ void add_shell_procedures(Tallywick& t) {
   add_procedure(t, "ALIGN_PAPER", [&t, &align_paper] { ALIGN_PAPER(t, align_paper); });
   add_procedure(t, "SHOW_SIGN", [&t] { SHOW_SIGN(t); });
   add_procedure(t, "SHOW_TIME", [&t] { SHOW_TIME(t); });
+  declare_screens(t, {&main_menu.window.screen, &align_paper.window.screen});
 }
 
 }  // namespace tw::app

@@ -5,8 +5,10 @@
 // its procedures to the table through its own add_<feature>_procedures.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/shell/globals.h"
 #include "app/shell/records.h"
@@ -46,6 +48,10 @@ class Tallywick {
   // Locals of TALLYWK: the colours found at row 1, column 1 at start.
   Long start_foreground;
   Long start_background;
+
+  // Every screen the feature folders declared (declare_screens), so that what they name
+  // (help topics) can be checked against the delivered files.
+  std::vector<const Screen*> declared_screens;
 };
 
 // The locals of a feature's procedures, made once for the run from the arguments their
@@ -57,6 +63,11 @@ Locals& make_locals(Tallywick& t, From&&... from) {
   auto locals = std::make_shared<Locals>(std::forward<From>(from)...);
   t.rt.keep_alive(locals);
   return *locals;
+}
+
+// Adds a feature's screens to the application's declared screens.
+inline void declare_screens(Tallywick& t, std::initializer_list<const Screen*> screens) {
+  t.declared_screens.insert(t.declared_screens.end(), screens);
 }
 
 // Adds an application procedure to the end of the procedure table.

@@ -81,6 +81,7 @@ class Detail {
   void fill_fields();
 
  private:
+  friend class DetailBuilder;  // appends fields (detail_builder.h)
   Report* report_;
   std::string text_;
   std::vector<DetailField> fields_;

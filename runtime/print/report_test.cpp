@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/print/detail_builder.h"
 #include "runtime/print/report_statements.h"
 #include "runtime/print/report_test_support.h"
 #include "runtime/screen/picture/picture_catalogue.h"
@@ -179,6 +180,20 @@ TEST_F(ReportTest, FieldOutsideItsBlockIsANullView) {
   assign_text(d.field(0), "zzzzz");
   d.fill_fields();
   EXPECT_EQ(d.text(), "abc");
+}
+
+// Fields added through the builder follow the declared ones; each handle finds its own.
+TEST_F(ReportTest, BuilderHandlesFindTheFieldsTheyAdded) {
+  Detail d({.text = "[   |    ]",
+            .fields = {{.kind = DetailFieldKind::kBoundString, .offset = 1, .width = 3}}});
+  DetailBuilder b(d);
+  const DetailFieldId right = b.field({.kind = DetailFieldKind::kString, .offset = 5, .width = 4});
+  const DetailFieldId left = b.field({.kind = DetailFieldKind::kString, .offset = 1, .width = 3});
+  assign_text(right.in(d), "four");
+  assign_text(left.in(d), "one");
+  EXPECT_EQ(d.field_count(), 3);
+  EXPECT_EQ(d.text(), "[one|four]");
+  EXPECT_EQ(DetailFieldId{}.in(d).data, nullptr);  // a handle of no field
 }
 
 // Without a critical-error handler the printer's failure comes back as DOS error 5.

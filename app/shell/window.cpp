@@ -1,0 +1,83 @@
+#include "app/shell/window.h"
+
+namespace tw::app {
+namespace {
+
+Screen window_screen(const WindowSpec& spec) {
+  Screen screen{.flags = kScreenStored | kScreenShowsBackground,
+                .colour = colour::kWindowText,
+                .height = Cells(spec.height),
+                .width = Cells(spec.width),
+                .row = spec.row,
+                .column = spec.column,
+                .help_topic = spec.help_topic};
+  if (spec.border) screen.border = *spec.border;
+  return screen;
+}
+
+}  // namespace
+
+Window::Window(const WindowSpec& s) : spec(s), frame(s.width - 1), screen(window_screen(s)) {
+  using namespace colour;
+  const int frame_height = spec.height - 1, frame_width = spec.width - 1;
+  ScreenBuilder b(screen);
+  if (spec.fill) {
+    b.add({.kind = ElementKind::kColourArea,
+           .colour = kWindowText,
+           .height = Cells(frame_height),
+           .width = Cells(frame_width)});
+  }
+  b.add_all(spec.under_frame);
+  add_window_frame(b, frame, frame_height, frame_width, spec.cross_rows, kWindowFrame,
+                   spec.shadow == Shadow::kFrameColour ? kWindowFrame : kShadowColour);
+  if (!spec.title.text.empty()) {
+    b.add(text_element(spec.title.row, spec.title.col, spec.title.text, kWindowText));
+  }
+  if (spec.footer_col) {
+    b.add(
+        text_element(frame_height - 1, *spec.footer_col, "Select a choice and press", kWindowText));
+    b.add(text_element(frame_height - 1, *spec.footer_col + 26, "Enter", kKeyCap));
+  }
+  if (spec.message) {
+    const MessageLine& m = *spec.message;
+    message = b.add(display_element(m.row, m.col, m.width, m.colour));
+  }
+}
+
+Element menu_entry(Cells row, Cells col, std::string_view text) {
+  return Element{.kind = ElementKind::kMenuEntry,
+                 .flags = kElementHasText,
+                 .colour = colour::kWindowChoice,
+                 .row = row,
+                 .col = col,
+                 .text = text,
+                 .highlight = colour::kKeyCap};
+}
+
+Element menu_field(Cells row, Cells col, int entries) {
+  return Element{.kind = ElementKind::kMenuField,
+                 .flags = kFieldWrap,
+                 .colour = colour::kWindowChoice,
+                 .row = row,
+                 .col = col,
+                 .highlight = colour::kKeyCap,
+                 .entries = entries};
+}
+
+Element pause_field(Cells row, Cells col, std::uint8_t colour) {
+  return Element{.kind = ElementKind::kEntryField, .colour = colour, .row = row, .col = col};
+}
+
+Element range_field(Cells col, const Picture& picture, const ValueRef& variable, RangeEntry entry) {
+  const std::uint16_t required = entry == RangeEntry::kRequired ? kFieldRequired : 0;
+  return Element{.kind = ElementKind::kEntryField,
+                 .flags = static_cast<std::uint16_t>(required | kFieldNumLock | kFieldInsert),
+                 .colour = colour::kWindowChoice,
+                 .row = 5,
+                 .col = col,
+                 .highlight = colour::kKeyCap,
+                 .picture = &picture,
+                 .variable = variable};
+}
+
+}  // namespace tw::app
