@@ -88,6 +88,14 @@ int FaultyDrives::read(DosHandle handle, void* buffer, std::size_t size, std::si
   return inner_.read(handle, buffer, size, done);
 }
 
+int FaultyDrives::read_at(DosHandle handle, std::uint64_t offset, void* buffer, std::size_t size,
+                          std::size_t* done) {
+  *done = 0;
+  int r = inject(DiskOp::kRead, drive_of(handle), false);
+  if (r >= 0) return r;
+  return inner_.read_at(handle, offset, buffer, size, done);
+}
+
 int FaultyDrives::write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) {
   changing();
   *done = 0;

@@ -33,6 +33,8 @@ namespace {
 
 constexpr int kExitProblem = 1;
 constexpr int kExitUsage = 2;
+// Bytes of CSV an export gathers before it writes them.
+constexpr std::size_t kExportPiece = std::size_t{64} << 10;
 
 std::string message(std::uint16_t code) {
   return std::to_string(code) + " " + std::string(error_table_text(code));
@@ -299,8 +301,11 @@ int pack_command(const std::string& file, std::ostream& out, std::ostream& err) 
   }
   const DataFileHeader& h = s->file().data_file().header();
   const std::uint32_t records = h.slot_count;
+  // The key build counts values a unique key holds twice; only then is the file read
+  // again, to name the records.
+  const bool shared = s->file().shared_unique_values() > 0;
   s->run([&] { s->file().close(); }, &stop);
-  if (report_shared_values(*s, err)) {
+  if (shared && report_shared_values(*s, err)) {
     err << s->full_path() << ": packed, " << counted(records, "record", "records")
         << ", but a unique key cannot be built\n";
     return kExitProblem;
@@ -324,13 +329,21 @@ int export_command(const std::string& file, std::ostream& out, std::ostream& err
       [&] {
         code = f.open_file(true, OpenMode::kRead).code();
         if (code != 0) return;
-        out << kRegisterCsvHeader << "\r\n";
+        // The rows are gathered and written in pieces of about 64 KiB.
+        std::string rows = std::string(kRegisterCsvHeader) + "\r\n";
+        std::string scratch;
         f.set(kRegDateKey);
         while (!f.eof()) {
           f.next();
           if (s->runtime().error_code() != 0) break;
-          out << register_csv_row(f.record()) << "\r\n";
+          append_register_csv_row(f.record(), &rows, &scratch);
+          rows += "\r\n";
+          if (rows.size() >= kExportPiece) {
+            out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+            rows.clear();
+          }
         }
+        out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
       },
       &stop);
   if (!ran) {

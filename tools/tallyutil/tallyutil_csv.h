@@ -56,6 +56,9 @@ std::string csv_field(std::string_view text);
 
 // The CSV row (without line end) of a register record (107 bytes).
 std::string register_csv_row(const std::uint8_t* record);
+// Appends that row to *out; *scratch is working space (an export reuses both, so that a
+// row costs no allocation once they have grown).
+void append_register_csv_row(const std::uint8_t* record, std::string* out, std::string* scratch);
 
 // Fills a register record (107 bytes) from a row's fields. Returns "" on success, else
 // the reason the row is refused (wrong column count, bad date, bad number, amount out

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <ostream>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "app/shell/file_declarations.h"
@@ -56,7 +56,7 @@ class UniqueValues {
 
  private:
   RecordFile& f_;
-  std::vector<std::set<std::string>> taken_;
+  std::vector<std::unordered_set<std::string>> taken_;
   std::vector<std::string> values_;
 };
 
