@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -188,6 +189,56 @@ TEST_F(ApplicationTest, ACurrentRegisterFileWithoutItsRecordStopsTheProgram) {
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(platform_.shots().back().text(4, 33, 14) == "Tallywick Menu", c.goes_on);
     EXPECT_EQ(std::filesystem::exists(file("REMEMBER.DAT")), c.goes_on);
+  }
+}
+
+// Whether some shot from shot `from` on showed text on some row.
+bool shows(const ShootingPlatform& platform, std::string_view text, std::size_t from = 0) {
+  const std::vector<ScreenShot>& shots = platform.shots();
+  for (std::size_t i = from; i < shots.size(); ++i) {
+    const ScreenShot& shot = shots[i];
+    for (int r = 1; r <= 25; ++r) {
+      if (shot.row(r).find(text) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(ApplicationTest, AFirstStartInADirectoryThatCannotBeWrittenSaysSoInOneLine) {
+  platform_.memory.drives().fail(DiskOp::kCreate, EACCES);  // 5 ACCESS DENIED
+  keys({kKeyEnter});
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(shows(platform_, "'Cannot create C:\\TALLYWK.DAT: ACCESS DENIED'"));
+  // The program ends there: no other stop, no menu.
+  EXPECT_FALSE(shows(platform_, "Tallywick Menu"));
+  EXPECT_FALSE(shows(platform_, "REMEMBER.DAT"));
+}
+
+TEST_F(ApplicationTest, ADamagedFileOfTheProgramIsNamedAtStart) {
+  struct Case {
+    const char* file;
+    const char* stop;
+  };
+  const Case cases[] = {
+      {"TALLYWK.DAT", "'C:\\TALLYWK.DAT: INVALID QUENTAR FILE'"},
+      {"REMEMBER.DAT", "'C:\\REMEMBER.DAT: INVALID QUENTAR FILE'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    for (const char* f : {"TALLYWK.DAT", "REMEMBER.DAT", "REMEMBER.K01"}) {
+      std::filesystem::remove(file(f));
+    }
+    keys({kKeyEsc});
+    ASSERT_EQ(run(), 0);  // a first start makes both
+    // Zeroed headers: not data files of the engine.
+    std::fstream out(file(c.file), std::ios::in | std::ios::out | std::ios::binary);
+    out.write(std::string(100, '\0').data(), 100);
+    out.close();
+    const std::size_t from = platform_.shots().size();
+    keys({kKeyEnter, kKeyEsc});  // Enter at the stop screen goes on to the menu
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(shows(platform_, c.stop, from));
+    EXPECT_TRUE(shows(platform_, "Tallywick Menu", from));
   }
 }
 

@@ -54,6 +54,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ledger/journal_observer.h"
 #include "app/shell/file_declarations.h"
 #include "bench/unsynced_drives.h"
 #include "platform/memory_platform.h"
@@ -244,10 +245,20 @@ std::vector<std::string> sqlite3_command(const std::string& db,
 
 class Engine {
  public:
-  Engine(const std::string& dir, bool synced)
+  // journaled: every change also goes into the register's change journal (JNL.REG's
+  // JNL.JNL), as in the program and tallyutil.
+  Engine(const std::string& dir, bool synced, bool journaled = false)
       : platform_(dir, synced), rt_(platform_), storage_(rt_) {
-    put_text(name_, sizeof name_, "BENCH.REG");
+    put_text(name_, sizeof name_, journaled ? "JNL.REG" : "BENCH.REG");
     file_ = &storage_.declare(tw::reg_declaration(tw::ValueRef::string(name_, sizeof name_)));
+    if (journaled) {
+      journal_ =
+          std::make_unique<tw::app::JournalObserver>(platform_.drives(), *file_, "bench", "");
+      file_->set_commit_observer(journal_.get());
+    }
+  }
+  ~Engine() {
+    if (file_ != nullptr) file_->set_commit_observer(nullptr);
   }
   void create() {
     file_->create();
@@ -310,6 +321,7 @@ class Engine {
   tw::Storage storage_;
   std::uint8_t name_[54];
   tw::RecordFile* file_ = nullptr;
+  std::unique_ptr<tw::app::JournalObserver> journal_;
 };
 
 // --- SQLite ---------------------------------------------------------------------------
@@ -521,25 +533,33 @@ int main(int argc, char** argv) {
   // Durable ADD does not depend on the register's size: measured once, in blocks of 500.
   {
     std::map<std::string, std::vector<double>> ratios;
+    double journal_bytes = 0;
     const std::vector<Entry> entries = make_entries(synced_adds);
     for (int run = 0; run < runs; ++run) {
       clean();
       Engine engine(dir, true);
       engine.create();
+      Engine journaled(dir, true, /*journaled=*/true);
+      journaled.create();
       Sqlite wal((d / "wal.sqlite").string(), "WAL", "FULL");
       Sqlite del((d / "delete.sqlite").string(), "DELETE", "FULL");
       BareAppend bare((d / "bare.bin").string());
-      double te = 0, tw = 0, td = 0, tb = 0;
+      double te = 0, tj = 0, tw = 0, td = 0, tb = 0;
       const std::size_t n = static_cast<std::size_t>(synced_adds);
       for (std::size_t from = 0; from < n; from += 500) {
         const std::size_t to = std::min(n, from + 500);
         te += seconds([&] { engine.add_range(entries, from, to); });
+        tj += seconds([&] { journaled.add_range(entries, from, to); });
         tw += seconds([&] { wal.add_range(entries, from, to); });
         td += seconds([&] { del.add_range(entries, from, to); });
         tb += seconds([&] { bare.append(to - from); });
       }
       engine.close();
+      journaled.close();
+      journal_bytes = static_cast<double>(fs::file_size(d / "JNL.JNL"));
       ratios["durable ADD vs WAL + FULL"].push_back(te / tw);
+      ratios["durable ADD with journal vs without"].push_back(tj / te);
+      ratios["durable ADD with journal vs bare append"].push_back(tj / tb);
       ratios["durable ADD vs DELETE + FULL"].push_back(te / td);
       ratios["durable ADD vs bare append + fdatasync"].push_back(te / tb);
     }
@@ -549,6 +569,8 @@ int main(int argc, char** argv) {
       const Spread s = spread(v);
       std::printf("%-44s %8.2f %8.2f %8.2f\n", label.c_str(), s.min, s.median, s.max);
     }
+    std::printf("change journal: %.0f bytes after %d ADDs, %.1f bytes per change\n", journal_bytes,
+                synced_adds, (journal_bytes - 16) / synced_adds);
   }
 
   for (int size : sizes) {

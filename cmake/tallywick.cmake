@@ -2,7 +2,7 @@
 #
 # One library per subsystem folder: every *.cpp of the folder (and of the SUBDIRS named,
 # which group the folder's files by concern) except *_test.cpp and *_main.cpp. The folder's *_test.cpp files form one GoogleTest executable NAME_tests,
-# registered with CTest. A folder without sources yet is an INTERFACE library, so that
+# registered with CTest (only with TALLYWICK_TESTS). A folder without sources yet is an INTERFACE library, so that
 # headers can land before their implementation files.
 function(tallywick_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;SUBDIRS" ${ARGN})
@@ -31,7 +31,7 @@ function(tallywick_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 
-  if(tests)
+  if(tests AND TALLYWICK_TESTS)
     add_executable(${name}_tests ${tests})
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -233,6 +233,11 @@ KeyDecoder::Step KeyDecoder::decode(std::size_t pos, std::int64_t now_ms, bool a
                                     std::size_t* length, std::optional<KeyEvent>* key) {
   key->reset();
   const unsigned char b = bytes_[pos].value;
+  if (b >= 0x80 && !options_.high_bytes.empty()) {
+    *length = 1;
+    if (const char32_t c = options_.high_bytes[b - 0x80]) *key = from_code(c, alt ? 3 : 1);
+    return Step::kDone;
+  }
   if (b >= 0x80) return decode_utf8(pos, expired(pos, now_ms), alt, length, key);
   if (b != 0x1B) {
     *length = 1;

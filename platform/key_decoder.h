@@ -6,7 +6,8 @@
 //
 // Understood: plain bytes (0x0D Enter, 0x0A Ctrl+Enter, 0x09 Tab, 0x7F Backspace,
 // 0x08 Ctrl+Backspace, 0x00 Ctrl+Space, 0x01-0x1A Ctrl+letter, 0x1C-0x1F Ctrl+\ ] 6 -),
-// UTF-8 text (mapped to the PC character set; characters it lacks are dropped), the
+// UTF-8 text, or the bytes of a single-byte character set (high_bytes), mapped to the PC
+// character set (characters it lacks are dropped), the
 // xterm / ECMA-48 CSI and SS3 forms of the cursor, editing, keypad and function keys
 // with xterm modifier parameters (CSI 1;5H, CSI 5;5~, CSI 1;2P, SS3 P, CSI 15~ ...),
 // CSI Z (Shift+Tab), the Linux console's CSI [ A-E (F1-F5), the kitty keyboard
@@ -27,6 +28,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/keyboard.h"
 
@@ -35,6 +37,10 @@ namespace tw {
 struct KeyDecoderOptions {
   int esc_timeout_ms = 50;
   bool alternatives = true;
+  // For a terminal whose character set is a single-byte one (ISO-8859-1, KOI8-R, ...):
+  // the Unicode character of each byte 0x80-0xFF, 0 for none (the byte is dropped).
+  // Empty: bytes from 0x80 on are UTF-8.
+  std::vector<char32_t> high_bytes;
 };
 
 class KeyDecoder {

@@ -73,6 +73,18 @@ TEST(KeyDecoderTest, PlainBytesAndText) {
   });
 }
 
+// A terminal in a single-byte character set sends one byte per character: Latin-1 e
+// acute and one half; a byte the set lacks is dropped.
+TEST(KeyDecoderTest, SingleByteCharacterSetText) {
+  KeyDecoderOptions latin1;
+  latin1.high_bytes.assign(128, 0);
+  for (int b = 0xA0; b < 0x100; ++b) latin1.high_bytes[b - 0x80] = static_cast<char32_t>(b);
+  EXPECT_EQ(describe(decode_all("\xe9\xbd\x81"
+                                "a",
+                                latin1)),
+            describe({K(0, 0x82), K(0, 0xAB), K(0x1E, 'a')}));
+}
+
 TEST(KeyDecoderTest, CursorEditingAndFunctionKeysWithModifiers) {
   run({
       {"Up", "\x1b[A", {K(0x48, 0xE0)}},
@@ -190,7 +202,9 @@ TEST(KeyDecoderTest, EscAsAltPrefixAndAlternatives) {
 }
 
 TEST(KeyDecoderTest, LoneEscWaitsForTheTimeoutAndSplitSequencesJoin) {
-  KeyDecoder d(KeyDecoderOptions{50, true});
+  KeyDecoderOptions options;
+  options.esc_timeout_ms = 50;
+  KeyDecoder d(options);
   d.feed("\x1b", 1000);
   EXPECT_FALSE(d.next(1010).has_value());
   EXPECT_EQ(d.wait_hint_ms(1010), 40);

@@ -4,6 +4,7 @@
 
 #include "platform/file_printer.h"
 #include "platform/pipe_printer.h"
+#include "platform/utf8_printer.h"
 
 namespace tw {
 
@@ -35,6 +36,22 @@ std::unique_ptr<PrinterDevice> make_printer_device(const char* setting, Drives& 
     return std::make_unique<PipePrinter>(std::string(value.substr(1)), wait_ms);
   }
   return std::make_unique<FilePrinter>(std::string(value));
+}
+
+std::optional<PrinterEncoding> printer_encoding(const char* setting) {
+  std::string value;
+  for (const char* p = setting; p != nullptr && *p != '\0'; ++p) {
+    value += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p);
+  }
+  if (value.empty() || value == "cp437") return PrinterEncoding::kCp437;
+  if (value == "utf-8" || value == "utf8") return PrinterEncoding::kUtf8;
+  return std::nullopt;
+}
+
+std::unique_ptr<PrinterDevice> encode_printer(std::unique_ptr<PrinterDevice> sink,
+                                              PrinterEncoding encoding) {
+  if (encoding == PrinterEncoding::kUtf8) return std::make_unique<Utf8Printer>(std::move(sink));
+  return sink;
 }
 
 }  // namespace tw

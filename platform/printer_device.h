@@ -38,6 +38,18 @@ std::optional<CriticalAction> raise_printer_fault(CriticalErrorHandler* handler)
 std::unique_ptr<PrinterDevice> make_printer_device(const char* setting, Drives& drives,
                                                    int wait_ms = 30000);
 
+// What the printer is sent: the PC's own bytes (code page 437, LF CR line ends), or
+// UTF-8 with LF line ends (utf8_printer.h).
+enum class PrinterEncoding { kCp437, kUtf8 };
+
+// The encoding TALLYWICK_PRINTER_ENCODING names: nullptr, "" or "cp437" the PC's bytes;
+// "utf-8" or "utf8" UTF-8 (either in any case); nullopt for anything else.
+std::optional<PrinterEncoding> printer_encoding(const char* setting);
+
+// The device that sends what is printed to sink in the encoding.
+std::unique_ptr<PrinterDevice> encode_printer(std::unique_ptr<PrinterDevice> sink,
+                                              PrinterEncoding encoding);
+
 // The wait of TALLYWICK_PRINTER_TIMEOUT in milliseconds: whole seconds from 1 to 3600;
 // nullptr, "" or anything else gives the default of 30 seconds.
 int printer_wait_ms(const char* setting);

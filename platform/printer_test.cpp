@@ -13,6 +13,7 @@
 #include "platform/file_printer.h"
 #include "platform/memory_platform.h"
 #include "platform/pipe_printer.h"
+#include "platform/utf8_printer.h"
 
 namespace tw {
 namespace {
@@ -194,6 +195,57 @@ TEST(MemoryPrinterTest, OfflinePrinterPromptsUntilPutBackOnLine) {
   EXPECT_EQ(printer.write("lost", 4), 0);
   EXPECT_EQ(printer.write("kept", 4), 0);
   EXPECT_EQ(printer.output(), "abckept");
+}
+
+// The PC's printouts end lines with LF CR (CR); for a modern printer that is UTF-8 with
+// LF alone. Each case is written in the chunks given, then the job ends.
+TEST(Utf8Printer, PrintsUtf8WithLineFeedLineEnds) {
+  struct Case {
+    std::vector<std::string> chunks;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"Page    1\n\r\r"}, "Page    1\n"},
+      {{"\n\n\n\n\n\r", "  Check\n\r"}, "\n\n\n\n\n  Check\n"},
+      {{"\r", "top\n\r"}, "top\n"},                      // a CR at the start of the job
+      {{"dos\r\n"}, "dos\n"},                            // CR LF as well
+      {{"abc\r___\n\r"}, "abc\r___\n"},                  // an overprint stays
+      {{"a", "bc\r", "\n", "\r", "d\n\r"}, "abc\nd\n"},  // line ends split across writes
+      {{"tail\r"}, "tail"},                              // a CR at the end of the job
+      {{"\x9C 12.50 \xC4\xC4\xFF\n\r"}, "\u00A3 12.50 \u2500\u2500 \n"},
+      {{"\x0C"}, "\x0C"},  // other control bytes pass
+  };
+  for (const Case& c : cases) {
+    auto memory = std::make_unique<MemoryPrinter>();
+    MemoryPrinter* sink = memory.get();
+    Utf8Printer printer(std::move(memory));
+    for (const std::string& chunk : c.chunks) {
+      EXPECT_EQ(printer.write(chunk.data(), chunk.size()), 0);
+    }
+    EXPECT_EQ(printer.flush(), 0);
+    EXPECT_EQ(sink->output(), c.expected) << c.chunks.front();
+    EXPECT_EQ(sink->jobs(), 1);
+  }
+}
+
+TEST(Utf8Printer, TheSinksFaultsComeThrough) {
+  auto memory = std::make_unique<MemoryPrinter>();
+  MemoryPrinter* sink = memory.get();
+  Utf8Printer printer(std::move(memory));
+  CountingHandler handler({CriticalAction::kAbort});
+  printer.set_critical_error_handler(&handler);
+  sink->set_offline(true);
+  EXPECT_EQ(printer.write("x\n\r", 3), 5);
+  EXPECT_EQ(handler.seen.size(), 1u);
+}
+
+TEST(PrinterEncoding, TheSettingNamesTheEncoding) {
+  EXPECT_EQ(printer_encoding(nullptr), PrinterEncoding::kCp437);
+  EXPECT_EQ(printer_encoding(""), PrinterEncoding::kCp437);
+  EXPECT_EQ(printer_encoding("CP437"), PrinterEncoding::kCp437);
+  EXPECT_EQ(printer_encoding("utf-8"), PrinterEncoding::kUtf8);
+  EXPECT_EQ(printer_encoding("UTF8"), PrinterEncoding::kUtf8);
+  EXPECT_EQ(printer_encoding("latin1"), std::nullopt);
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 
 #include <array>
 #include <cstdio>
-
-#include "platform/cp437.h"
+#include <utility>
 
 namespace tw {
 namespace {
@@ -14,18 +13,6 @@ constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
-const std::array<std::string, 256>& glyphs() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> t;
-    for (int i = 0; i < 256; ++i) {
-      t[i].clear();
-      append_utf8(cp437_to_unicode_display(static_cast<std::uint8_t>(i)), &t[i]);
-    }
-    return t;
-  }();
-  return table;
-}
 
 void move_to(std::string* out, int row, int col) {
   char buf[32];
@@ -43,8 +30,8 @@ int shape_style(std::uint8_t start, std::uint8_t end) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(TerminalSession& session, bool truecolor)
-    : session_(session), truecolor_(truecolor) {
+TerminalConsole::TerminalConsole(TerminalSession& session, bool truecolor, TerminalGlyphs glyphs)
+    : session_(session), truecolor_(truecolor), glyphs_(std::move(glyphs)) {
   for (auto& row : cells_) row.fill(Cell{' ', 0x07});
 }
 
@@ -102,7 +89,7 @@ void TerminalConsole::flush() {
     blank_shown_ = notice_shown_ = false;
   }
   int attr = -1;
-  const auto& glyph = glyphs();
+  GlyphWriter text(glyphs_, &out);
   bool wrote = false;
   for (int r = 0; r < kRows; ++r) {
     int first = 0, last = kCols - 1;
@@ -120,9 +107,10 @@ void TerminalConsole::flush() {
         attr = cell.attr;
         out += sgr(cell.attr);
       }
-      out += glyph[cell.ch];
+      text.put(cell.ch);
     }
   }
+  text.end();
   shown_ = cells_;
   valid_ = true;
 
@@ -148,8 +136,8 @@ void TerminalConsole::flush() {
 }
 
 std::string TerminalConsole::render_for_scrollback() const {
-  const auto& glyph = glyphs();
   std::string out;
+  GlyphWriter text(glyphs_, &out);
   for (int r = 0; r < kRows; ++r) {
     int last = kCols - 1;
     while (last >= 0) {
@@ -164,8 +152,9 @@ std::string TerminalConsole::render_for_scrollback() const {
         attr = cells_[r][c].attr;
         out += sgr(cells_[r][c].attr);
       }
-      out += glyph[cells_[r][c].ch];
+      text.put(cells_[r][c].ch);
     }
+    text.end();
     out += "\x1b[0m\r\n";
   }
   return out;

@@ -1,7 +1,8 @@
 #pragma once
 // The console on a real terminal. flush() writes only what changed since the last one
-// (rows are compared with what the terminal shows), as UTF-8 glyphs of the PC character
-// set with the attribute as colours:
+// (rows are compared with what the terminal shows), as the glyphs of the PC character
+// set in the terminal's own character set (terminal_glyphs.h), with the attribute as
+// colours:
 //   - foreground bits 0-3 as the 16 colours (8 normal, 8 bright), background bits 4-6
 //     as the 8 normal colours, bit 7 as blinking text (the PC's power-on setting);
 //   - SGR 30-37 / 90-97 / 40-47, or, with TALLYWICK_TRUECOLOR=1, the exact VGA
@@ -15,13 +16,15 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/terminal_glyphs.h"
 #include "platform/terminal_session.h"
 
 namespace tw {
 
 class TerminalConsole final : public Console {
  public:
-  TerminalConsole(TerminalSession& session, bool truecolor);
+  TerminalConsole(TerminalSession& session, bool truecolor,
+                  TerminalGlyphs glyphs = TerminalGlyphs::for_charset("UTF-8", true));
   void flush() override;
   // The next flush draws everything (after a resize or when the terminal was taken back).
   void invalidate() { valid_ = false; }
@@ -33,6 +36,7 @@ class TerminalConsole final : public Console {
   std::string sgr(std::uint8_t attr) const;
   TerminalSession& session_;
   bool truecolor_;
+  TerminalGlyphs glyphs_;
   Cells shown_{};
   bool valid_ = false;
   bool blank_shown_ = false;

@@ -1,6 +1,7 @@
-// The single factory of the real platform: the terminal on standard input and output,
+// The single factory of the real platform: the terminal on standard input and output
+// (its character set from the locale),
 // drives from the start directory and TALLYWICK_DRIVE_<letter>, the TALLYWICK_PRINTER
-// sink, the system clock and the terminal bell.
+// sink in the TALLYWICK_PRINTER_ENCODING, the system clock and the terminal bell.
 
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/system_clock.h"
 #include "platform/terminal_console.h"
+#include "platform/terminal_glyphs.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_session.h"
 
@@ -48,6 +50,7 @@ std::string start_directory() {
 KeyDecoderOptions decoder_options() {
   KeyDecoderOptions o;
   o.esc_timeout_ms = setting_int("TALLYWICK_ESC_TIMEOUT", 50, 1, 2000);
+  o.high_bytes = single_byte_input(locale_charset());
   return o;
 }
 
@@ -55,14 +58,24 @@ class TerminalPlatform final : public Platform {
  public:
   TerminalPlatform()
       : session_(STDIN_FILENO, STDOUT_FILENO),
-        console_(session_, setting_int("TALLYWICK_TRUECOLOR", 0, 0, 1) == 1),
+        console_(session_, setting_int("TALLYWICK_TRUECOLOR", 0, 0, 1) == 1,
+                 TerminalGlyphs::for_charset(locale_charset(),
+                                             term_has_line_drawing(std::getenv("TERM")))),
         keyboard_(session_, console_, break_flag_, decoder_options()),
         drives_(HostDrivesSettings::from_environment(start_directory())),
-        printer_(make_printer_device(std::getenv("TALLYWICK_PRINTER"), drives_,
-                                     printer_wait_ms(std::getenv("TALLYWICK_PRINTER_TIMEOUT")))),
+        printer_(encode_printer(
+            make_printer_device(std::getenv("TALLYWICK_PRINTER"), drives_,
+                                printer_wait_ms(std::getenv("TALLYWICK_PRINTER_TIMEOUT"))),
+            printer_encoding(std::getenv("TALLYWICK_PRINTER_ENCODING"))
+                .value_or(PrinterEncoding::kCp437))),
         sound_(session_) {
     for (const std::string& problem : drives_.problems()) {
       std::fprintf(stderr, "tallywick: %s\n", problem.c_str());
+    }
+    if (!printer_encoding(std::getenv("TALLYWICK_PRINTER_ENCODING"))) {
+      std::fputs(
+          "tallywick: TALLYWICK_PRINTER_ENCODING is neither cp437 nor utf-8: cp437 is used\n",
+          stderr);
     }
     session_.start(&break_flag_);
   }

@@ -25,6 +25,7 @@ constexpr char kEnterModes[] =
     "\x1b[?25l";   // cursor hidden until the first flush places it
 constexpr char kLeaveModes[] =
     "\x1b[0m"
+    "\x1b(B"  // the normal character set (a flush cut short may have left line drawing on)
     "\x1b[?7h"
     "\x1b>"
     "\x1b[?1036l"

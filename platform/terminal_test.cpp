@@ -122,6 +122,21 @@ TEST_F(TerminalTest, FlushWritesOnlyChangedCellsAndRedrawsAfterResize) {
   EXPECT_EQ(blank.find("\u2554"), std::string::npos);
 }
 
+// On a terminal that is not UTF-8 a frame is drawn from the line-drawing set, and the
+// terminal is back in its normal set at the end of every flush.
+TEST_F(TerminalTest, FramesOnATerminalThatIsNotUtf8UseTheLineDrawingSet) {
+  start();
+  output();
+  TerminalConsole console(*session_, false, TerminalGlyphs::for_charset("ANSI_X3.4-1968", true));
+  console.set_cursor_shape(0x20, 7);  // hidden
+  console.flush();
+  output();
+  console.at(5, 10) = Cell{0xC9, 0x1E};
+  console.at(5, 11) = Cell{'q', 0x1E};
+  console.flush();
+  EXPECT_EQ(output(), "\x1b[6;11H\x1b[0;93;44m\x1b(0l\x1b(Bq");
+}
+
 TEST_F(TerminalTest, KeyboardDecodesInputAndCtrlCSetsTheBreakFlag) {
   start();
   output();

@@ -4,7 +4,9 @@
 # rename and unlink, for every N up to the last such call the command makes. After each
 # kill, `tallyutil verify` (whose open completes or undoes the change) must pass, the
 # register must hold exactly the entries of before or of after the command (its
-# `export`), and from before, running the command again must give after.
+# `export`), and from before, running the command again must give after; the register's
+# history (tallyutil history) must hold the command's change exactly when the register
+# shows it.
 # The engine's own operations (ADD with a split, PUT, DELETE, clearings, PACK, the
 # bulk import) have the same harness in-process (runtime/storage/kill_point_test.cpp).
 # Run by hand (a minute or two); needs strace.
@@ -41,6 +43,10 @@ run_case() {
   (cd "$after" && "$@" > /dev/null 2>&1) || true
   (cd "$after" && "$util" export HOME.REG > "$work/after.csv")
   cmp -s "$work/before.csv" "$work/after.csv" && [[ $name != pack ]] && fail "$name changed nothing"
+  local changes_before changes_after
+  changes_before=$(cd "$work/base" && "$util" history HOME.REG | wc -l)
+  changes_after=$(cd "$after" && "$util" history HOME.REG | wc -l)
+  ((changes_after == changes_before + 1)) || fail "$name: the history has no change of its own"
   local kills=0
   for call in write fdatasync ftruncate rename unlink; do
     for ((n = 1; ; n++)); do
@@ -55,12 +61,19 @@ run_case() {
       (cd "$trial" && "$util" verify HOME.REG > "$work/verify.txt" 2>&1) ||
         fail "$name killed at $call $n: verify: $(cat "$work/verify.txt")"
       (cd "$trial" && "$util" export HOME.REG > "$work/now.csv")
+      local changes
+      changes=$(cd "$trial" && "$util" history HOME.REG | wc -l)
       if cmp -s "$work/now.csv" "$work/before.csv"; then
+        # (A pack leaves the export as it was: its change may be in or not.)
+        ((changes == changes_before)) || [[ $name == pack && $changes == "$changes_after" ]] ||
+          fail "$name killed at $call $n: a change in the history, not in the register"
         (cd "$trial" && "$@" > /dev/null 2>&1) || true
         (cd "$trial" && "$util" export HOME.REG > "$work/now.csv")
         cmp -s "$work/now.csv" "$work/after.csv" || fail "$name killed at $call $n: run again, not after"
       elif ! cmp -s "$work/now.csv" "$work/after.csv"; then
         fail "$name killed at $call $n: neither before nor after"
+      else
+        ((changes == changes_after)) || fail "$name killed at $call $n: the change is not in the history"
       fi
     done
   done
@@ -70,4 +83,5 @@ run_case() {
 run_case "statement --apply --add-unmatched" "$util" statement HOME.REG "$work/statement.qif" --apply --add-unmatched --date-order mdy
 run_case import "$util" import HOME.REG "$work/more.csv"
 run_case pack "$util" pack HOME.REG
+run_case undo "$util" undo HOME.REG
 echo "all kill points passed"

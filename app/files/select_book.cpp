@@ -327,33 +327,23 @@ SelectBookLocals::SelectBookLocals(Globals& g)
                         .picture = &pic_str40,
                         .variable = g.REGISTER_PATH.ref()});
   // The page: nine rows of one entry each, at the bar's row.
-  const FieldId list_number = b.next_field();
-  b.add({.kind = ElementKind::kRepeat,
-         .row = 11,
-         .col = 4,
-         .repeat = 1,
-         .rows = kPageHeight,
-         .cols = 1,
-         .row_step = 1,
-         .index = bar_row.ref(),
-         .first_field = list_number,
-         .last_field = list_number,
-         .referring = 5});
-  name = b.add(list_value(5, nullptr, 13));
-  date = b.add(list_value(20, &pic_date, 0));
-  time = b.add(list_value(30, &pic_time, 0));
-  size = b.add(list_value(40, &pic_num8, 0));
-  list_element = b.add({.kind = ElementKind::kPointList,
-                        .colour = kListText,
-                        .row = 11,
-                        .col = 4,
-                        .repeat = 1,
-                        .height = 1,
-                        .width = kListWidth,
-                        .highlight = kKeyCap,
-                        .back_target = kFieldBefore,
-                        .variable = bar_row.ref()});
-  list = list_number;
+  const PointListIds page = add_point_list(b,
+                                           {.row = 11,
+                                            .col = 4,
+                                            .entries = kPageHeight,
+                                            .entry_rows = 1,
+                                            .width = kListWidth,
+                                            .colour = kListText,
+                                            .bar = bar_row.ref(),
+                                            .back_target = kFieldBefore},
+                                           [&] {
+                                             name = b.add(list_value(5, nullptr, 13));
+                                             date = b.add(list_value(20, &pic_date, 0));
+                                             time = b.add(list_value(30, &pic_time, 0));
+                                             size = b.add(list_value(40, &pic_num8, 0));
+                                           });
+  list = page.field;
+  list_element = page.element;
 }
 
 void SELECT_BOOK(Tallywick& t, SelectBookLocals& l) {

@@ -1,7 +1,10 @@
 #include "app/maintenance/delete_reg.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
+#include "app/ledger/carried_balance.h"
 #include "app/ledger/register_entry.h"
 #include "app/maintenance/maintenance_window.h"
 #include "app/shell/statements.h"
@@ -26,29 +29,70 @@ bool entries_before_range(Tallywick& t) {
   return before;
 }
 
-// The deleted entries of one clearing: how many, their net, the last one's date.
+// The deleted entries of one clearing: how many, their net in cents (exact, whatever
+// its size), the last one's date.
 struct ClearedRun {
   int count = 0;
-  Decimal<9, 2> net;
+  std::int64_t net_cents = 0;
   std::int32_t last_date = 0;
 };
 
-// Adds the deposit that stands in for a cleared run in the middle of the register,
-// dated the run's last entry, so that every later balance stays as it was. It takes the
-// slot of the run's last entry (the most recently deleted one), which keeps it ahead of
-// a remaining entry of the same date and check number.
+// The carried entries d.carried[first...] have check number 0 and the run's last date;
+// the entries of one date and check number stand in record-number order, and a
+// remaining entry of that date must follow them, or its balance would lack them. The
+// slots they took are not always the lowest of that date (an earlier entry of the run
+// may have been entered after the remaining one): then the records of that date and
+// check number are rewritten in their slots, the carried entries into the lowest ones
+// and the others in the order they stood. Only the record numbers change.
+void keep_carried_ahead(Tallywick& t, DeleteRegLocals& d, std::size_t first, std::int32_t date) {
+  RecordFile& reg = t.reg_file;
+  RegRecord& r = t.REG;
+  const auto is_carried = [&](std::uint32_t slot) {
+    return std::find(d.carried.begin() + static_cast<std::ptrdiff_t>(first), d.carried.end(),
+                     slot) != d.carried.end();
+  };
+  std::vector<std::uint32_t> slots;
+  std::vector<RegRecord> carried, others;
+  r = RegRecord{};
+  r.DATE = date;
+  r.CHECK_NUMBER = 0;
+  reg.set_at(kRegDateKey);
+  while (!reg.eof()) {
+    reg.next();
+    if (t.rt.error_code() != err::kNone) break;
+    if (r.DATE.get() != date || r.CHECK_NUMBER.get() != 0) break;
+    slots.push_back(reg.pointer());
+    (is_carried(reg.pointer()) ? carried : others).push_back(r);
+  }
+  bool ahead = true;
+  for (std::size_t i = 0; i < carried.size() && i < slots.size(); ++i) {
+    ahead = ahead && is_carried(slots[i]);
+  }
+  if (ahead) return;
+  std::vector<RegRecord> in_order = carried;
+  in_order.insert(in_order.end(), others.begin(), others.end());
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    reg.get(slots[i]);
+    if (stop_on_error(t.rt)) return;
+    r = in_order[i];
+    reg.put();  // the same date and check number: no key entry moves
+    if (stop_on_error(t.rt)) return;
+  }
+  d.carried.resize(first);
+  d.carried.insert(d.carried.end(), slots.begin(),
+                   slots.begin() + static_cast<std::ptrdiff_t>(carried.size()));
+}
+
+// Adds the entries that stand in for a cleared run in the middle of the register,
+// dated the run's last entry, so that every later balance stays as it was. They take
+// the slots of the run's last entries (the most recently deleted ones), and are kept
+// ahead of a remaining entry of the same date and check number.
 void carry_run(Tallywick& t, DeleteRegLocals& d, const ClearedRun& run) {
-  RegRecord& reg = t.REG;
-  reg = RegRecord{};
-  reg.DATE = run.last_date;
-  reg.ACTION_TYPE = static_cast<int>(kDeposit);
-  reg.PAYEE = "Deposit";
-  reg.REMARK = "System Carried Balance";
-  reg.RECONCILE = "Yes";
-  reg.DEPOSIT_AMT = run.net;
-  t.reg_file.add();
-  if (stop_on_error(t.rt)) return;
-  d.carried.push_back(t.reg_file.pointer());
+  const std::size_t first = d.carried.size();
+  if (!add_carried_balance(t, run.net_cents, run.last_date, "System Carried Balance", &d.carried)) {
+    return;
+  }
+  keep_carried_ahead(t, d, first, run.last_date);
 }
 
 // Deletes from REPORT_FROM on while entries are marked "Yes" and dated no later than
@@ -73,7 +117,7 @@ void clear_range(Tallywick& t, DeleteRegLocals& d) {
       d.ALL_MARKED = 0;
       return false;
     }
-    const double net = signed_amount(r);
+    const std::int64_t net = cents(signed_amount(r));
     const std::int32_t date = r.DATE.get();
     reg.delete_();
     if (failed(t.rt)) {
@@ -83,7 +127,7 @@ void clear_range(Tallywick& t, DeleteRegLocals& d) {
     }
     d.CLEARED = 1;
     run.count += 1;
-    run.net = run.net.get() + net;
+    run.net_cents += net;
     run.last_date = date;
     return true;
   });

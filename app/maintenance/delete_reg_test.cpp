@@ -107,17 +107,17 @@ TEST(DeleteRegTest, AllMarkedEntriesOfTheRangeGoAndTheWindowCloses) {
   ClearRun run = run_clear(rig, kJanuary);
   EXPECT_EQ(run.request, 1);
   // 3, 10 (marked in lower case) and 20 January go; the carried entry, dated the last of
-  // them, keeps the balance of 5 February.
+  // them, keeps the balance of 5 February: a net of -60.00 is a withdrawal of 60.00.
   ASSERT_EQ(run.after.size(), 3u);
   EXPECT_EQ(run.after[0].record, 1u);
   const ReadEntry& carried = run.after[1];
   EXPECT_EQ(carried.date, day_number(1990, 1, 20));
-  EXPECT_EQ(carried.type, kDeposit);
-  EXPECT_EQ(carried.payee, "Deposit");
+  EXPECT_EQ(carried.type, kWithdrawal);
+  EXPECT_EQ(carried.payee, "Withdrawal");
   EXPECT_EQ(carried.remark, "System Carried Balance");
   EXPECT_EQ(carried.reconcile, "Yes");
   EXPECT_EQ(carried.number, 0);
-  EXPECT_DOUBLE_EQ(carried.amount, -60);
+  EXPECT_DOUBLE_EQ(carried.amount, 60);
   EXPECT_DOUBLE_EQ(run.after[2].balance, run.before[4].balance);
 }
 
@@ -133,7 +133,8 @@ TEST(DeleteRegTest, AnUnmarkedEntryStopsTheClearingWithThePartialMessage) {
   // 3 January goes and is carried; 10 and 20 January remain, with their balances.
   ASSERT_EQ(run.after.size(), 5u);
   EXPECT_EQ(run.after[1].remark, "System Carried Balance");
-  EXPECT_DOUBLE_EQ(run.after[1].amount, -10);
+  EXPECT_EQ(run.after[1].type, kWithdrawal);
+  EXPECT_DOUBLE_EQ(run.after[1].amount, 10);
   for (std::size_t i = 2; i < 5; ++i) {
     EXPECT_EQ(run.after[i].record, run.before[i].record);
     EXPECT_DOUBLE_EQ(run.after[i].balance, run.before[i].balance);
@@ -171,6 +172,59 @@ void fill_table(Tallywick& t, RegisterTable& table) {
   });
   Decimal<5, 0> last_check_no;
   table.sort_and_recompute(0, last_check_no);
+}
+
+// Clears the rounds (first and last date as MMDDYY) over the entries, makes the
+// register screen's opening-balance entry, and expects `survivors` of the entries to
+// remain, each with its balance, the register's last balance as it was, and no entry
+// with a negative amount or more than a record holds.
+struct BalanceCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> rounds;
+  int survivors;  // entries of the register that remain
+};
+
+void expect_balances_kept(const std::vector<Entry>& entries, const BalanceCase& c) {
+  AppRig rig;
+  for (std::size_t i = 0; i < c.rounds.size(); ++i) {
+    clear_round(rig, c.rounds[i].first, c.rounds[i].second, i == 0);
+  }
+  rig.keys({kKeyCtrlEsc});  // for a last round that keeps the window
+  ClearRun run;
+  RegisterTable shown;  // the register screen's table before the clearing
+  rig.run(
+      "DELETE_REG",
+      [&](Tallywick& t) {
+        make_register(t, "HOME.REG");
+        for (const Entry& e : entries) add_entry(t, e);
+        run.before = read_entries(t);
+        fill_table(t, shown);
+      },
+      [&](Tallywick& t) {
+        run.request = t.g.REQUEST.get();
+        // The register screen adds its opening-balance entry on return.
+        if (run.request == 1) make_opening_balance(t, shown);
+        run.after = read_entries(t);
+      });
+  EXPECT_EQ(run.request, 1) << c.name;
+  int survivors = 0;
+  for (const ReadEntry& b : run.before) {
+    for (const ReadEntry& a : run.after) {
+      // (A carried entry may take a deleted entry's record number.)
+      if (a.record != b.record || a.date != b.date || a.remark != b.remark ||
+          a.amount != b.amount) {
+        continue;
+      }
+      ++survivors;
+      EXPECT_DOUBLE_EQ(a.balance, b.balance) << c.name << ", entry of " << b.date;
+    }
+  }
+  EXPECT_EQ(survivors, c.survivors) << c.name;
+  EXPECT_DOUBLE_EQ(run.after.back().balance, run.before.back().balance) << c.name;
+  for (const ReadEntry& a : run.after) {
+    EXPECT_GE(a.amount, 0) << c.name << ", entry of " << a.date;
+    EXPECT_LE(a.amount, 99999.99) << c.name << ", entry of " << a.date;
+  }
 }
 
 TEST(DeleteRegTest, EveryRemainingBalanceStaysAsItWasAfterTheOpeningBalance) {
@@ -218,12 +272,7 @@ TEST(DeleteRegTest, EveryRemainingBalanceStaysAsItWasAfterTheOpeningBalance) {
        .payee = "e",
        .amount = 50,
        .reconcile = "Yes"}};
-  struct Case {
-    const char* name;
-    std::vector<std::pair<const char*, const char*>> rounds;
-    int survivors;  // entries of the register that remain
-  };
-  const Case cases[] = {
+  const BalanceCase cases[] = {
       {"a middle run", {{"010590", "011090"}}, 6},
       {"the head", {{"010190", "011090"}}, 5},
       {"up to an unmarked entry", {{"011090", "033190"}}, 4},
@@ -231,44 +280,94 @@ TEST(DeleteRegTest, EveryRemainingBalanceStaysAsItWasAfterTheOpeningBalance) {
       {"a middle run, then the head before it", {{"011090", "033190"}, {"010190", "010990"}}, 2},
       {"a later run, then the head", {{"021090", "033190"}, {"010190", "011090"}}, 4},
   };
-  for (const Case& c : cases) {
-    AppRig rig;
-    for (std::size_t i = 0; i < c.rounds.size(); ++i) {
-      clear_round(rig, c.rounds[i].first, c.rounds[i].second, i == 0);
-    }
-    rig.keys({kKeyCtrlEsc});  // for a last round that keeps the window
-    ClearRun run;
-    RegisterTable shown;  // the register screen's table before the clearing
-    rig.run(
-        "DELETE_REG",
-        [&](Tallywick& t) {
-          make_register(t, "HOME.REG");
-          for (const Entry& e : entries) add_entry(t, e);
-          run.before = read_entries(t);
-          fill_table(t, shown);
-        },
-        [&](Tallywick& t) {
-          run.request = t.g.REQUEST.get();
-          // The register screen adds its opening-balance entry on return.
-          if (run.request == 1) make_opening_balance(t, shown);
-          run.after = read_entries(t);
-        });
-    EXPECT_EQ(run.request, 1) << c.name;
-    int survivors = 0;
-    for (const ReadEntry& b : run.before) {
-      for (const ReadEntry& a : run.after) {
-        // (A carried entry may take a deleted entry's record number.)
-        if (a.record != b.record || a.date != b.date || a.remark != b.remark ||
-            a.amount != b.amount) {
-          continue;
-        }
-        ++survivors;
-        EXPECT_DOUBLE_EQ(a.balance, b.balance) << c.name << ", entry of " << b.date;
-      }
-    }
-    EXPECT_EQ(survivors, c.survivors) << c.name;
-    EXPECT_DOUBLE_EQ(run.after.back().balance, run.before.back().balance) << c.name;
-  }
+  for (const BalanceCase& c : cases) expect_balances_kept(entries, c);
+}
+
+TEST(DeleteRegTest, ABalanceBeyondOneRecordIsCarriedOverSeveralEntries) {
+  // 1 January deposit 50,000.00; checks of 99,999.99, 99,999.99 and 69,295.98 on 2, 3
+  // and 4 January; an outstanding deposit of 5 January; a check of 1 February.
+  const std::vector<Entry> entries = {{.type = kDeposit,
+                                       .date = {1990, 1, 1},
+                                       .payee = "Deposit",
+                                       .amount = 50000,
+                                       .reconcile = "Yes"},
+                                      {.type = kCheck,
+                                       .number = 101,
+                                       .date = {1990, 1, 2},
+                                       .payee = "a",
+                                       .amount = 99999.99,
+                                       .reconcile = "Yes"},
+                                      {.type = kCheck,
+                                       .number = 102,
+                                       .date = {1990, 1, 3},
+                                       .payee = "b",
+                                       .amount = 99999.99,
+                                       .reconcile = "Yes"},
+                                      {.type = kCheck,
+                                       .number = 103,
+                                       .date = {1990, 1, 4},
+                                       .payee = "c",
+                                       .amount = 69295.98,
+                                       .reconcile = "Yes"},
+                                      {.type = kDeposit,
+                                       .date = {1990, 1, 5},
+                                       .payee = "Deposit",
+                                       .amount = 99999.99,
+                                       .reconcile = "No"},
+                                      {.type = kCheck,
+                                       .number = 104,
+                                       .date = {1990, 2, 1},
+                                       .payee = "d",
+                                       .amount = 5,
+                                       .reconcile = "Yes"}};
+  const BalanceCase cases[] = {
+      // A net of -269,295.96: three withdrawals.
+      {"a middle run", {{"010290", "013190"}}, 3},
+      // A balance of -149,999.98 before check 103: two withdrawals.
+      {"the head", {{"010190", "010390"}}, 3},
+      // Both: the carried run and the opening balance.
+      {"the head and a later run", {{"010490", "013190"}, {"010190", "010390"}}, 2},
+  };
+  for (const BalanceCase& c : cases) expect_balances_kept(entries, c);
+}
+
+TEST(DeleteRegTest, TheCarriedEntriesComeBeforeARemainingEntryOfTheirDate) {
+  // The run ends with the withdrawal of 10 January (record 2); the deposit of that date
+  // (record 3) stops it. The run's net of -100,000.99 takes two entries, and the check
+  // of 5 January, entered last, freed a slot after the deposit's: the carried entries
+  // still come before the deposit, which keeps its balance.
+  const std::vector<Entry> entries = {{.type = kDeposit,
+                                       .date = {1990, 1, 1},
+                                       .payee = "Deposit",
+                                       .amount = 100,
+                                       .reconcile = "Yes"},
+                                      {.type = kWithdrawal,
+                                       .date = {1990, 1, 10},
+                                       .payee = "Withdrawal",
+                                       .amount = 1,
+                                       .reconcile = "Yes"},
+                                      {.type = kDeposit,
+                                       .date = {1990, 1, 10},
+                                       .payee = "Deposit",
+                                       .amount = 5,
+                                       .reconcile = "No",
+                                       .remark = "stays"},
+                                      {.type = kCheck,
+                                       .number = 101,
+                                       .date = {1990, 1, 5},
+                                       .payee = "a",
+                                       .amount = 99999.99,
+                                       .reconcile = "Yes"}};
+  AppRig rig;
+  clear_round(rig, "010290", "013190");
+  rig.keys({kKeyCtrlEsc});
+  ClearRun run = run_clear(rig, entries);
+  ASSERT_EQ(run.after.size(), 4u);
+  EXPECT_EQ(run.after[1].remark, "System Carried Balance");
+  EXPECT_EQ(run.after[2].remark, "System Carried Balance");
+  const ReadEntry& stays = run.after[3];
+  EXPECT_EQ(stays.remark, "stays");
+  EXPECT_DOUBLE_EQ(stays.balance, run.before[3].balance);  // -99,895.99 before and after
 }
 
 TEST(DeleteRegTest, AFailedDeleteStopsTheClearingWithItsMessage) {
@@ -282,7 +381,8 @@ TEST(DeleteRegTest, AFailedDeleteStopsTheClearingWithItsMessage) {
   // 3 January went and is carried; 10 and 20 January remain, balances unchanged.
   ASSERT_EQ(run.after.size(), 5u);
   EXPECT_EQ(run.after[1].remark, "System Carried Balance");
-  EXPECT_DOUBLE_EQ(run.after[1].amount, -10);
+  EXPECT_EQ(run.after[1].type, kWithdrawal);
+  EXPECT_DOUBLE_EQ(run.after[1].amount, 10);
   for (std::size_t i = 2; i < 5; ++i) {
     EXPECT_EQ(run.after[i].record, run.before[i].record);
     EXPECT_DOUBLE_EQ(run.after[i].balance, run.before[i].balance);

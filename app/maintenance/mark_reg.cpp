@@ -63,7 +63,7 @@ void MARK_REG(Tallywick& t, MarkRegLocals& m) {
               .accepted = clear_message(t.g.MESSAGE),
               .pause = m.pause,
               .range = RangeFields{m.from_field, m.to_field, m.MARK_FROM.ref(), m.MARK_TO.ref(),
-                                   &pic_num5, t.g.MESSAGE.ref()},
+                                   &pic_num5, t.g.MESSAGE.ref(), /*check_numbers=*/true},
               .target = m.menu,
               .on_field = [&](int, std::uint16_t) {
                 const int choice = s.last_choice();

@@ -113,5 +113,24 @@ TEST(MarkRegTest, TheFirstNumberFillsTheLastAndALowerLastIsRefused) {
   EXPECT_EQ(run.request, 0);
 }
 
+TEST(MarkRegTest, ANumberBeyondTheHighestCheckNumberIsRefused) {
+  // A register holds check numbers up to 32767; 40000 would be taken as -25536.
+  struct Case {
+    const char* from;
+    const char* to;
+  };
+  for (const Case& c : {Case{"40000", "40010"}, Case{"101", "99999"}}) {
+    AppRig rig;
+    range_and_choice(rig, c.from, c.to, 0);
+    rig.keys({kKeyCtrlEsc});
+    MarkRun run = run_mark(rig, kChecks);
+    EXPECT_EQ(run.request, 0) << c.from;
+    EXPECT_EQ(run.marks, (std::map<std::uint32_t, std::string>{
+                             {1, "No "}, {2, "   "}, {3, "Yes"}, {4, "No "}}))
+        << c.from;
+    EXPECT_GE(rig.platform.memory.sound().beeps().size(), 1u) << c.from;
+  }
+}
+
 }  // namespace
 }  // namespace tw::app::testing

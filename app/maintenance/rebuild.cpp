@@ -1,11 +1,13 @@
 #include "app/maintenance/rebuild.h"
 
+#include "app/ledger/register_backup.h"
 #include "app/maintenance/maintenance_window.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
 #include "app/shell/window_loop.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/core/string_ops.h"
+#include "runtime/storage/file_name.h"
 
 namespace tw::app {
 namespace {
@@ -28,11 +30,30 @@ Rebuildable rebuildable(Tallywick& t, int choice) {
   }
 }
 
-void rebuild_file(Tallywick& t, int choice) {
+// The rebuild of a register packs it: a backup of it as it stands is kept first. When
+// none can be written that is said once, and the rebuild chosen again goes on.
+bool backed_up_for_rebuild(Tallywick& t, RebuildLocals& locals) {
+  std::string full, host, made, why;
+  if (!make_full_file_name(t.rt.drives(), t.reg_file.declaration().name.current(), &full) ||
+      t.rt.drives().host_path(full, &host) != 0) {
+    return true;
+  }
+  if (take_backup(host, backup_settings_from_environment(), &made, &why)) return true;
+  if (locals.told_no_backup) return true;
+  locals.told_no_backup = true;
+  t.g.MESSAGE = "Backup failed: choose again";
+  return false;
+}
+
+void rebuild_file(Tallywick& t, RebuildLocals& locals, int choice) {
   t.g.REQUEST = 1;
   if (choice == kRebuildRegister && clip(t.CHK.FILE_NAME.view()).empty()) {
     t.g.REQUEST = 0;
     t.g.MESSAGE = "Select a register first";
+    return;
+  }
+  if (choice == kRebuildRegister && !backed_up_for_rebuild(t, locals)) {
+    t.g.REQUEST = 0;
     return;
   }
   const Rebuildable r = rebuildable(t, choice);
@@ -77,7 +98,7 @@ void REBUILD(Tallywick& t, RebuildLocals& r) {
               .on_field = [&](int, std::uint16_t) {
                 const int choice = s.last_choice();
                 if (choice < kRebuildRegister || choice > kRebuildRemember) return Step::kLeave;
-                rebuild_file(t, choice);
+                rebuild_file(t, r, choice);
                 return Step::kStay;
               }});
 }

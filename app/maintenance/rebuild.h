@@ -13,6 +13,9 @@ struct RebuildLocals {
   Window window;
   FieldId pause;
   FieldId menu;
+  // The register's backup before its rebuild could not be written, and that was said:
+  // choosing the rebuild again goes on without one.
+  bool told_no_backup = false;
 };
 
 enum RebuildChoice : int {

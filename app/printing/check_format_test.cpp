@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/printing/check_layout.h"
 #include "app/printing/printing_test_support.h"
 #include "runtime/core/string_ops.h"
@@ -57,6 +59,31 @@ TEST(CheckSizeTest, RefusesBadLengthsThenBlanksTheLinesPastTheNewOneBeforeTheEdi
   EXPECT_NE(request, 0);
   EXPECT_EQ(lines_in_file, 2);
   EXPECT_EQ(line_three, "");
+}
+
+TEST(CheckSizeTest, ADamagedLayoutOrPrintFieldFileIsNamedBeforeAnythingIsEdited) {
+  for (const char* damaged : {"CHK_FORM.DAT", "CHK_NAME.DAT"}) {
+    SCOPED_TRACE(damaged);
+    AppRig rig;
+    deliver_format(rig, 4, {"one", "two [04 Payee]", "three", "four [05 Amount ]"});
+    {
+      std::fstream f(rig.path(damaged), std::ios::in | std::ios::out | std::ios::binary);
+      f.write(std::string(100, '\0').data(), 100);  // not a data file of the engine
+    }
+    bool edited = false;
+    rig.stand_in("FORM_CHECK", [&](Tallywick&) { edited = true; });
+    rig.keys({kKeyEnter});  // goes on from the stop screen
+    EXPECT_EQ(rig.run("CHECK_SIZE"), 0);
+    EXPECT_FALSE(edited);
+    bool named = false;
+    for (std::size_t i = 0; i < rig.shot_count(); ++i) {
+      for (int r = 1; r <= 25; ++r) {
+        named = named || rig.shot(i).row(r).find("'C:\\" + std::string(damaged) +
+                                                 ": INVALID QUENTAR FILE'") != std::string::npos;
+      }
+    }
+    EXPECT_TRUE(named);
+  }
 }
 
 TEST(FormCheckTest, ThirtyLinesEditInTwoPagesAndTheEndCompilesTheLayout) {

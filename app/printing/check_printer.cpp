@@ -12,6 +12,9 @@
 namespace tw::app {
 namespace {
 
+// The print check window's message line, where a message of a check run shows.
+constexpr std::size_t kMessageLineWidth = 30;
+
 constexpr int kPrintColumns = 80;
 constexpr int kMaxEntries = 100;
 
@@ -100,7 +103,7 @@ bool build_check_line(const Tallywick& t, int line, int& entry, std::string& pri
 
 void print_check_range(Tallywick& t, CheckReport& report, int first, int last) {
   if (read_check_format(t) != err::kNone) {
-    t.g.MESSAGE = t.rt.error_message();
+    t.g.MESSAGE = file_error_message(t.rt, t.for_file, kMessageLineWidth);
     return;
   }
   // From the main menu the register is not open yet: open it for this run only, and
@@ -109,7 +112,7 @@ void print_check_range(Tallywick& t, CheckReport& report, int first, int last) {
   if (opened_here) {
     t.reg_file.open();
     if (failed(t.rt)) {
-      t.g.MESSAGE = register_open_message(t.rt);
+      t.g.MESSAGE = register_open_message(t.rt, t.reg_file, kMessageLineWidth);
       return;
     }
   }

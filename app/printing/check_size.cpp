@@ -72,10 +72,15 @@ CheckSizeLocals::CheckSizeLocals(Tallywick& t)
 
 void CHECK_SIZE(Tallywick& t, CheckSizeLocals& c) {
   ScreenEngine& s = t.screen;
+  // The layout and the print fields its editor offers: a file that cannot be opened is
+  // named here, before anything is edited.
+  if (!open_or_stop(t.rt, t.for_file) || !open_or_stop(t.rt, t.nam_file)) {
+    return end_check_size(t);
+  }
   t.FOR.FORMAT_NO = 1;
   t.for_file.get_by_key(kForFormatKey);
   if (failed(t.rt)) {
-    t.rt.program_stop(t.rt.error_message());
+    t.rt.program_stop(file_error_message(t.rt, t.for_file));
     return end_check_size(t);
   }
   s.open_screen(c.window.screen);

@@ -82,26 +82,14 @@ NameLocals::NameLocals()
              text_element(14, 40, "to Select", kWindowText), text_element(14, 51, "Esc", kKeyCap),
              text_element(14, 55, "to Return", kWindowText)});
   pause = b.field(pause_field(kFirstListRow, 2));
-  b.add({.kind = ElementKind::kRepeat,
-         .row = kFirstListRow,
-         .col = 2,
-         .repeat = 1,
-         .rows = kNameRows,
-         .cols = 1,
-         .row_step = 1,
-         .index = bar.ref(),
-         .first_field = b.next_field(),
-         .last_field = b.next_field(),
-         .referring = 1});
-  list = b.field({.kind = ElementKind::kPointList,
-                  .colour = kWindowChoice,
-                  .row = kFirstListRow,
-                  .col = 2,
-                  .repeat = 1,
-                  .height = 1,
-                  .width = 76,
-                  .highlight = kKeyCap,
-                  .variable = bar.ref()});
+  list = add_point_list(b, {.row = kFirstListRow,
+                            .col = 2,
+                            .entries = kNameRows,
+                            .entry_rows = 1,
+                            .width = 76,
+                            .colour = kWindowChoice,
+                            .bar = bar.ref()})
+             .field;
 }
 
 void NAME(Tallywick& t, NameLocals& n) {

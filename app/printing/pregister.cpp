@@ -5,6 +5,7 @@
 
 #include "app/ledger/running_balance.h"
 #include "app/shell/file_declarations.h"
+#include "app/shell/money_figure.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
 #include "runtime/core/day_number.h"
@@ -144,10 +145,9 @@ void PREGISTER(Tallywick& t, PregisterLocals& p) {
   assign_long(p.header_time.in(p.header), clock(t.rt.clock()));
   report_open(t.rt, p.report);
   do {
-    // A balance below zero shows in parentheses, in the same 11 columns, as on the
-    // register screen; pic_dollars_11 has no place for a sign.
-    const Picture& balance_picture = p.balance.get() < 0 ? pic_paren_11 : pic_dollars_11;
-    assign_text(p.balance_field.in(p.entry), picture_format(p.balance.text(), balance_picture));
+    // A balance below zero shows in parentheses, as on the register screen; every digit
+    // of a balance beyond what pic_dollars_11 holds shows too.
+    assign_text(p.balance_field.in(p.entry), figure_11(p.balance.get(), FigureStyle::kDollars));
     report_print(t.rt, p.entry);
   } while (next_in_range(t, p));
   report_close(t.rt, p.report);

@@ -50,7 +50,7 @@ void PRINT_CHECK(Tallywick& t, PrintCheckLocals& p) {
               .accepted = clear_message(t.g.MESSAGE),
               .pause = p.pause,
               .range = RangeFields{p.first_field, p.last_field, p.first.ref(), p.last.ref(),
-                                   &pic_num5, t.g.MESSAGE.ref()},
+                                   &pic_num5, t.g.MESSAGE.ref(), /*check_numbers=*/true},
               .target = p.menu,
               .on_field = [&](int, std::uint16_t) {
                 if (s.last_choice() == kReturnToPrintMenu) {

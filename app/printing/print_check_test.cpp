@@ -151,13 +151,13 @@ TEST(PrintCheckTest, LastNumberBelowTheFirstIsRefused) {
 
 TEST(PrintCheckTest, CancelledAlignmentAndMissingFormatPrintNothing) {
   AppRig rig;
-  // No CHK_FORM.DAT: its error becomes the message; Esc at the alignment window
+  // No CHK_FORM.DAT: its error, naming it, becomes the message; Esc at the alignment window
   // shows the range window again.
   rig.type("101");
   rig.keys({kKeyEnter, kKeyEnter, kKeyEnter, kKeyEsc, kKeyEnter, kKeyEnter, kKeyCtrlEsc});
   rig.run("PRINT_CHECK", three_checks);
   EXPECT_EQ(rig.printed(), "");
-  EXPECT_EQ(rig.last_shot().text(5, 34, 30), "        FILE NOT FOUND        ");
+  EXPECT_EQ(rig.last_shot().text(5, 34, 30), " CHK_FORM.DAT: FILE NOT FOUND ");
 }
 
 TEST(PrintAlignTest, GuideIsSixtySixNumberedLinesBetweenRulers) {

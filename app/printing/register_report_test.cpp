@@ -80,6 +80,21 @@ std::vector<Entry> twenty_six_checks() {
   return entries;
 }
 
+// count entries of 99,999.99 of the type on 1 April, then a deposit of 1.00 on 2 May:
+// balances beyond what pic_dollars_11 holds.
+std::vector<Entry> large_balance(int type, int count) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < count; ++i) {
+    entries.push_back({.type = type,
+                       .number = type == kCheck ? 101 + i : 0,
+                       .date = {1990, 4, 1},
+                       .payee = "p",
+                       .amount = 99999.99});
+  }
+  entries.push_back({.type = kDeposit, .date = {1990, 5, 2}, .payee = "Deposit", .amount = 1});
+  return entries;
+}
+
 TEST(RegisterReportTest, PagesByteForByte) {
   const ReportCase cases[] = {
       {"one entry fills one page of 66 lines",
@@ -136,6 +151,27 @@ TEST(RegisterReportTest, PagesByteForByte) {
            "\r                                                                         $749.75\n"
            "\r\r" +
            footer(46, "  1"),
+       1},
+      // Every digit and the sign of a balance beyond 999,999.99 or below -99,999.99.
+      {"a balance of a million prints every digit",
+       large_balance(kDeposit, 11),
+       {1990, 5, 1},
+       {1990, 5, 31},
+       kHeader +
+           "       5/02/90 Deposit                       No                 1.00       $1.00\n"
+           "\r                                                                     $1100000.89\n"
+           "\r\r" +
+           footer(48, "  1"),
+       1},
+      {"a balance below -99,999.99 prints every digit in parentheses",
+       large_balance(kCheck, 3),
+       {1990, 5, 1},
+       {1990, 5, 31},
+       kHeader +
+           "       5/02/90 Deposit                       No                 1.00       $1.00\n"
+           "\r                                                                     (299998.97)\n"
+           "\r\r" +
+           footer(48, "  1"),
        1},
       // Page 1 holds 25 entries and its footer has no fill; page 2 has the same header.
       {"twenty-six entries print two pages",

@@ -4,13 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "app/ledger/change_summary.h"
+#include "app/ledger/change_undo.h"
 #include "app/register/opening_balance.h"
+#include "app/register/register_history.h"
 #include "app/shell/colours.h"
+#include "app/shell/money_figure.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
 #include "app/shell/window_loop.h"
 #include "runtime/core/error_table.h"
 #include "runtime/core/key_codes.h"
+#include "runtime/core/key_names.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/screen/picture/picture_catalogue.h"
 
@@ -129,6 +134,8 @@ class Checkbook {
   void find_next() { find(FindRequest::kNext); }
   void find_previous() { find(FindRequest::kPrevious); }
   void find(FindRequest request);
+  // Ctrl+Z: the Undo last change window; Enter there reverts the newest change.
+  void undo_last_change();
 
  private:
   Tallywick& t_;
@@ -187,6 +194,7 @@ constexpr CheckbookKey kCheckbookKeys[] = {
     {ctrl_key('F'), {}, kAlert, &Checkbook::find_with_window},
     {kKeyF3, {}, kAlert, &Checkbook::find_next},
     {kKeyShiftF3, {}, kAlert, &Checkbook::find_previous},
+    {ctrl_key('Z'), {}, kAlert, &Checkbook::undo_last_change},
 };
 
 // The alert keys of the table besides Ctrl+Esc and Ctrl+Enter, which every window has.
@@ -242,27 +250,14 @@ CheckbookLocals::CheckbookLocals() {
   }
   // An invisible position that catches Esc, then the point list over the six entries.
   escape_position = b.field(pause_field(kListTop, kListLeft, kScreenColour));
-  const FieldId list_number = b.next_field();
-  b.add({.kind = ElementKind::kRepeat,
-         .row = kListTop,
-         .col = kListLeft,
-         .repeat = 1,
-         .rows = kRows,
-         .cols = 1,
-         .row_step = 2,
-         .index = bar_row,
-         .first_field = list_number,
-         .last_field = list_number,
-         .referring = 1});
-  list = b.field({.kind = ElementKind::kPointList,
-                  .colour = kScreenColour,
-                  .row = kListTop,
-                  .col = kListLeft,
-                  .repeat = 1,
-                  .height = 2,
-                  .width = kListWidth,
-                  .highlight = colour::kKeyCap,
-                  .variable = bar_row});
+  list = add_point_list(b, {.row = kListTop,
+                            .col = kListLeft,
+                            .entries = kRows,
+                            .entry_rows = 2,
+                            .width = kListWidth,
+                            .colour = kScreenColour,
+                            .bar = bar_row})
+             .field;
 }
 
 namespace {
@@ -392,7 +387,7 @@ bool Checkbook::open_register() {
   t_.reg_file.open();
   if (!failed(t_.rt)) return true;
   s_.beep();
-  t_.g.MESSAGE = register_open_message(t_.rt);
+  t_.g.MESSAGE = register_open_message(t_.rt, t_.reg_file, t_.g.MESSAGE.view().size());
   return false;
 }
 
@@ -432,9 +427,9 @@ void Checkbook::show_row(int row, std::int32_t position) {
   s_.show_text(top, 44, r.RECONCILE.view());
   s_.show_text(top, 48, r.CHECK_AMT.text(), &pic_amount_9);
   s_.show_text(top, 58, r.DEPOSIT_AMT.text(), &pic_amount_9);
-  s_.show_text(top, 68, e.AMOUNT.text(), &pic_paren_11);
+  s_.show_text(top, 68, figure_11(e.AMOUNT.get(), FigureStyle::kParentheses));
   s_.show_text(top + 1, 18, r.REMARK.view());
-  s_.show_text(top + 1, 68, e.BALANCE.text(), &pic_paren_11);
+  s_.show_text(top + 1, 68, figure_11(e.BALANCE.get(), FigureStyle::kParentheses));
 }
 
 void Checkbook::keep_bar_on_entries() {
@@ -460,7 +455,12 @@ const char* Checkbook::form_for(int type) {
 
 void Checkbook::on_key(std::uint16_t key) {
   for (const CheckbookKey& k : kCheckbookKeys) {
-    if (k.key == key && k.action) return (this->*k.action)();
+    if (k.key != key || !k.action) continue;
+    // A change the key makes is recorded in the history under the key's name.
+    c_.history->journal.set_default_command(key_name(key));
+    (this->*k.action)();
+    c_.history->journal.set_default_command("");
+    return;
   }
 }
 
@@ -513,6 +513,7 @@ void Checkbook::take_fields() {
 }
 
 void Checkbook::mark_group() {
+  if (!back_up_before_change(*c_.history, false)) return;
   // Every entry of the range is marked in one change.
   t_.reg_file.begin_transaction("Alt+G mark a range");
   t_.rt.call("MARK_REG");
@@ -522,6 +523,7 @@ void Checkbook::mark_group() {
 }
 
 void Checkbook::clear_group() {
+  if (!back_up_before_change(*c_.history, true)) return;
   // The cleared entries, the carried balances and the opening deposit are one change:
   // a crash or a closed terminal leaves the register before or after the clearing.
   t_.reg_file.begin_transaction("Alt+X clear a range");
@@ -539,6 +541,7 @@ void Checkbook::remember() {
 void Checkbook::change_entry(int request) {
   const std::int32_t position = position_under_bar();
   if (!read_entry_under_bar()) return;
+  if (!back_up_before_change(*c_.history, false)) return;
   const std::int32_t record_no = c_.last_fetched;
   t_.g.REQUEST = request;
   t_.rt.call(form_for(table_.entry.TYPE.get()));
@@ -578,6 +581,7 @@ bool Checkbook::select_book() {
 }
 
 void Checkbook::add_check() {
+  if (!back_up_before_change(*c_.history, false)) return;
   clear_reg(t_);
   s_.update_fields();
   t_.g.REQUEST = 1;
@@ -592,6 +596,7 @@ void Checkbook::add_check() {
 }
 
 void Checkbook::add_entry(const char* form) {
+  if (!back_up_before_change(*c_.history, false)) return;
   clear_reg(t_);
   s_.update_fields();
   t_.g.REQUEST = 1;
@@ -600,6 +605,7 @@ void Checkbook::add_entry(const char* form) {
 }
 
 void Checkbook::toggle_mark() {
+  if (!back_up_before_change(*c_.history, false)) return;
   if (!read_entry_under_bar()) return;
   const std::string mark = upper(t_.REG.RECONCILE.view()) == "YES" ? "No" : "Yes";
   t_.REG.RECONCILE = mark;
@@ -629,6 +635,46 @@ void Checkbook::find(FindRequest request) {
 }
 
 }  // namespace
+
+void Checkbook::undo_last_change() {
+  RegisterHistoryLocals& h = *c_.history;
+  const JournalContents journal = current_journal(h);
+  if (journal.entries.empty()) {
+    show_undo_window(h, "The register has no change to undo.", "", "Press Esc");
+    return;
+  }
+  const JournalEntry& newest = journal.entries.back();
+  const std::string what = "change " + std::to_string(newest.number) + ", " +
+                           change_source(newest) + ", " + change_time_text(newest);
+  if (!show_undo_window(h, change_summary(newest), what, "")) return;
+  if (!back_up_before_change(h, true)) return;
+  const UndoResult result = undo_changes(t_.rt, t_.reg_file, journal.entries, 1);
+  if (!result.done) {
+    show_undo_window(h, "This change cannot be undone:", result.message, "Press Esc");
+    build_table();
+    return;
+  }
+  // The bar goes to the entry given back, or where the removed one stood.
+  std::int32_t record = static_cast<std::int32_t>(result.record_given_back);
+  std::int32_t removed_date = 0;
+  if (record == 0 && !newest.changes.empty()) {
+    removed_date = register_record_from_image(newest.changes.front().after).DATE.get();
+  }
+  build_table();
+  if (record == 0) {
+    for (std::int32_t p = 1; p <= table_.count(); ++p) {
+      (void)table_.get(p);
+      record = table_.entry.RECORD_NO.get();
+      if (table_.entry.DATE.get() >= removed_date) break;
+    }
+  }
+  const std::int32_t position = record == 0 ? 0 : table_.find(record);
+  if (position > 0) {
+    c_.last_fetched = record;
+    c_.first = position;
+    show_page();
+  }
+}
 
 void CHECKBOOK(Tallywick& t, CheckbookLocals& c) { Checkbook(t, c).run(); }
 

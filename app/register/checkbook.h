@@ -16,6 +16,7 @@
 namespace tw::app {
 
 class Tallywick;
+struct RegisterHistoryLocals;
 
 // The screen, the table and the browse state; kept from one call to the next.
 struct CheckbookLocals {
@@ -31,6 +32,7 @@ struct CheckbookLocals {
   RegisterTable table;
   ReconcileWindow reconcile;
   FindWindow find;
+  RegisterHistoryLocals* history = nullptr;  // the journal, backups and Undo window
 
   // Browse state.
   std::int32_t first = 1;         // the table position shown in the page's first row

@@ -5,16 +5,22 @@
 #include "app/register/checkbook.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/app_test_rig.h"
+#include "app/ledger/change_journal.h"
+#include "app/ledger/change_summary.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 #include "runtime/screen/picture/picture_catalogue.h"
+#include "runtime/storage/file_name.h"
 
 namespace tw::app::testing {
 namespace {
@@ -290,11 +296,12 @@ TEST(CheckbookTest, ARegisterThatCannotBeOpenedLeavesWithTheReason) {
     const char* message;
   };
   const Case cases[] = {
+      // The message names the register, as much of its name as the line holds.
       {"the file was removed", [](AppRig&, Tallywick& t) { t.CHK.FILE_NAME = "GONE.REG"; },
-       "FILE NOT FOUND"},
+       "C:\\GONE.REG: FILE NOT FOUND"},
       {"its key file was lost",
        [](AppRig& rig, Tallywick&) { std::filesystem::remove(rig.path("HOME.K02")); },
-       "KEY FILE MUST BE REBUILT"},
+       "HOME.REG: KEY FILE MUST BE REBUILT"},
   };
   for (const Case& c : cases) {
     AppRig rig;
@@ -570,6 +577,49 @@ TEST(CheckbookTest, ReconcilesTheFourFigures) {
   }
 }
 
+TEST(CheckbookTest, ReconcileShowsNegativeAndLargeFiguresWithTheirSignAndEveryDigit) {
+  struct Case {
+    const char* name;
+    std::vector<Entry> entries;
+    const char* rows[4];
+  };
+  const Entry paid{
+      .type = kDeposit, .date = {1990, 5, 1}, .payee = "Deposit", .amount = 10, .reconcile = "Yes"};
+  const Entry big{.type = kDeposit,
+                  .date = {1990, 5, 1},
+                  .payee = "Deposit",
+                  .amount = 99999.99,
+                  .reconcile = "Yes"};
+  const Case cases[] = {
+      {"an overdrawn checkbook",
+       {paid,
+        {.number = 101, .date = {1990, 5, 2}, .payee = "p", .amount = 160, .reconcile = "No"}},
+       {"   (150.00)", "    $160.00", "      $0.00", "     $10.00"}},
+      {"an overdrawn bank",
+       {{.type = kDeposit,
+         .date = {1990, 5, 1},
+         .payee = "Deposit",
+         .amount = 10,
+         .reconcile = "No"},
+        {.number = 101, .date = {1990, 5, 2}, .payee = "p", .amount = 50, .reconcile = "Yes"}},
+       {"    (40.00)", "      $0.00", "     $10.00", "    (50.00)"}},
+      {"a million",
+       std::vector<Entry>(11, big),
+       {"$1099999.89", "      $0.00", "      $0.00", "$1099999.89"}},
+  };
+  for (const Case& c : cases) {
+    AppRig rig;
+    rig.keys({alt_key('R'), kKeyEnter, kKeyEsc});
+    rig.run("CHECKBOOK", [&c](Tallywick& t) {
+      make_register(t, "HOME.REG");
+      for (const Entry& e : c.entries) add_entry(t, e);
+    });
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(rig.shot(1).text(11 + 2 * i, 53, 11), c.rows[i]) << c.name << ", figure " << i;
+    }
+  }
+}
+
 // Alt+X of 1,000 entries with its opening entry is one transaction: one commit, whose
 // one log sync (and the log's own creation) are all the syncs it makes.
 TEST(CheckbookTest, ClearingAThousandEntriesIsOneCommit) {
@@ -633,6 +683,148 @@ TEST(CheckbookTest, ClearingTheOldestEntriesCarriesTheirBalanceForward) {
       EXPECT_EQ(entries.size(), 5u - c.cleared.size());
       EXPECT_EQ(date_in(s, 1), may(1));
     }
+  }
+}
+
+// Alt+X is backed up first and is in the history; Ctrl+Z and Enter give the cleared
+// entries back, as one more change of the history.
+TEST(CheckbookTest, AClearingIsBackedUpListedAndUndoneWithCtrlZ) {
+  AppRig rig;
+  rig.stand_in("DELETE_REG", [](Tallywick& t) {
+    for (std::uint32_t n : {1u, 2u}) {
+      t.reg_file.get(n);
+      t.reg_file.delete_();
+    }
+    t.g.REQUEST = 1;
+  });
+  rig.keys({alt_key('X'), ctrl_key('Z'), kKeyEnter, kKeyEsc});
+  std::vector<std::string> before, after, summaries;
+  std::size_t backups = 0;
+  rig.run(
+      "CHECKBOOK",
+      [&](Tallywick& t) {
+        fill(t, 5);
+        before = register_entries(t);
+      },
+      [&](Tallywick& t) {
+        after = register_entries(t);
+        std::string full, host;
+        ASSERT_TRUE(
+            make_full_file_name(t.rt.drives(), t.reg_file.declaration().name.current(), &full));
+        JournalContents journal;
+        ASSERT_EQ(read_journal(t.rt.drives(), journal_path_for(full), &journal), 0);
+        for (const JournalEntry& e : journal.entries) summaries.push_back(change_summary(e));
+        ASSERT_EQ(t.rt.drives().host_path(full, &host), 0);
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(
+                 std::filesystem::path(host).parent_path() / "backup", ec)) {
+          backups += f.is_regular_file();
+        }
+      });
+  EXPECT_EQ(after, before);
+  ASSERT_GE(summaries.size(), 2u);
+  EXPECT_EQ(summaries[summaries.size() - 2], "cleared 2 entries 05/01/90-05/02/90");
+  EXPECT_EQ(summaries.back(), "undid change " + std::to_string(summaries.size() - 1));
+  EXPECT_EQ(backups, 2u);  // before the clearing and before its undo
+}
+
+// A backup that cannot be written (its folder would lie under a file) is said before the
+// first change; Esc leaves the register as it is, Enter changes it, and the run does
+// not ask again.
+TEST(CheckbookTest, AChangeWithoutItsBackupWaitsForTheUsersWord) {
+  std::string file = (std::filesystem::temp_directory_path() / "twnobackupXXXXXX").string();
+  ::close(::mkstemp(file.data()));
+  ::setenv("TALLYWICK_BACKUP_DIR", (file + "/backup").c_str(), 1);
+  struct Case {
+    std::vector<std::uint16_t> keys;
+    std::vector<std::string> marks;
+  };
+  const Case cases[] = {
+      {{alt_key('M'), kKeyEsc, kKeyEsc}, {"No", "No"}},
+      {{alt_key('M'), kKeyEnter, kKeyDown, alt_key('M'), kKeyEsc}, {"Yes", "Yes"}},
+  };
+  for (const Case& c : cases) {
+    AppRig rig;
+    for (std::uint16_t k : c.keys) rig.keys({k});
+    std::vector<std::string> entries;
+    rig.run(
+        "CHECKBOOK", [](Tallywick& t) { fill(t, 2); },
+        [&](Tallywick& t) { entries = register_entries(t); });
+    EXPECT_NE(rows(rig.shot(1)).find("No backup of the register could be written:"),
+              std::string::npos);
+    EXPECT_NE(rows(rig.shot(1)).find("Enter to change it anyway, Esc to leave it"),
+              std::string::npos);
+    EXPECT_EQ(rows(rig.last_shot()).find("No backup"), std::string::npos);
+    ASSERT_EQ(entries.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(entries[i].substr(entries[i].rfind(' ', entries[i].size() - 2) + 1),
+                c.marks[i] + " ");
+    }
+  }
+  ::unsetenv("TALLYWICK_BACKUP_DIR");
+  std::filesystem::remove(file);
+}
+
+TEST(CheckbookTest, TheOpeningBalanceKeepsItsSignAndEveryDigit) {
+  // The first two entries are cleared; the balance before the third is carried the day
+  // before it: a negative one as a withdrawal, one beyond 99,999.99 over several entries.
+  struct Case {
+    const char* name;
+    double first, second;  // two deposits (a negative one stands for a check of its size)
+    std::vector<std::string> opening;  // "type amount" of each opening entry
+    const char* last_balance;          // the check of 9 May's, as before the clearing
+  };
+  const Case cases[] = {
+      {"overdrawn", 10, -50, {"3 40"}, "    (41.00)"},
+      {"two full deposits", 99999.99, 99999.99, {"2 99999.99", "2 99999.99"}, "199,998.98 "},
+      {"overdrawn beyond a record", -99999.99, -3, {"3 99999.99", "3 3"}, "(100003.99)"},
+  };
+  for (const Case& c : cases) {
+    AppRig rig;
+    rig.stand_in("DELETE_REG", [](Tallywick& t) {
+      for (std::uint32_t n : {1u, 2u}) {
+        t.reg_file.get(n);
+        t.reg_file.delete_();
+      }
+      t.g.REQUEST = 1;
+    });
+    rig.keys({alt_key('X'), kKeyEsc});
+    std::vector<std::string> entries;
+    rig.run(
+        "CHECKBOOK",
+        [&c](Tallywick& t) {
+          make_register(t, "HOME.REG");
+          int number = 100;
+          for (double v : {c.first, c.second}) {
+            if (v >= 0) {
+              add_entry(t,
+                        {.type = kDeposit, .date = {1990, 5, 1}, .payee = "Deposit", .amount = v});
+            } else {
+              add_entry(t, {.type = kCheck,
+                            .number = ++number,
+                            .date = {1990, 5, 1},
+                            .payee = "p",
+                            .amount = -v});
+            }
+          }
+          add_entry(
+              t, {.type = kCheck, .number = 200, .date = {1990, 5, 9}, .payee = "q", .amount = 1});
+        },
+        [&](Tallywick& t) { entries = register_entries(t); });
+    ASSERT_EQ(entries.size(), c.opening.size() + 1) << c.name;
+    // (Their order among themselves follows the slots they took.)
+    std::vector<std::string> opening(entries.begin(), entries.end() - 1);
+    std::vector<std::string> expected;
+    for (const std::string& o : c.opening) {
+      expected.push_back(std::to_string(tw::day_number(1990, 5, 8)) + " 0 " + o +
+                         " Yes System Initial Deposit");
+    }
+    std::sort(opening.begin(), opening.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opening, expected) << c.name;
+    // The check of 9 May keeps its balance, with every digit and its sign.
+    EXPECT_EQ(balance_in(rig.last_shot(), static_cast<int>(c.opening.size()) + 1), c.last_balance)
+        << c.name;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "app/register/opening_balance.h"
 
+#include "app/ledger/carried_balance.h"
+#include "app/ledger/register_entry.h"
 #include "app/shell/statements.h"
 
 namespace tw::app {
@@ -11,16 +13,8 @@ void make_opening_balance(Tallywick& t, RegisterTable& table) {
     t.reg_file.get(static_cast<std::uint32_t>(table.entry.RECORD_NO.get()));
     if (failed(t.rt)) continue;
     if (i == 1) return;
-    t.REG = RegRecord{};
-    RegRecord& r = t.REG;
-    r.DATE = table.entry.DATE.as_long() - 1;
-    r.ACTION_TYPE = static_cast<int>(kDeposit);
-    r.PAYEE = "Deposit";
-    r.REMARK = "System Initial Deposit";
-    r.RECONCILE = "Yes";
-    r.DEPOSIT_AMT = table.balance_before();
-    t.reg_file.add();
-    stop_on_error(t.rt);
+    add_carried_balance(t, cents(table.balance_before()), table.entry.DATE.as_long() - 1,
+                        "System Initial Deposit");
     return;
   }
 }

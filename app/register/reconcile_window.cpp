@@ -1,19 +1,16 @@
 #include "app/register/reconcile_window.h"
 
 #include "app/shell/colours.h"
+#include "app/shell/frame_texts.h"
+#include "app/shell/money_figure.h"
 #include "app/shell/tallywick.h"
 #include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app {
 namespace {
 
-Element figure(Cells row) {
-  return Element{.kind = ElementKind::kPicturedDisplay,
-                 .colour = colour::kWindowText,
-                 .row = row,
-                 .col = 40,
-                 .picture = &pic_dollars_11};
-}
+// A figure's 11 columns at column 40 (money_figure.h: the sign and every digit).
+Element figure(Cells row) { return display_element(row, 40, kFigureWidth, colour::kWindowText); }
 
 }  // namespace
 
@@ -39,10 +36,10 @@ void show_reconciliation(Tallywick& t, ReconcileWindow& w, RegisterTable& table)
   s.open_screen(w.window.screen);
   s.set_cursor(std::nullopt, std::nullopt);
   const Reconciliation r = table.reconcile();
-  // The bank balance is worked out in REAL; each figure shows in cents through its
-  // picture.
+  // The bank balance is worked out in REAL; each figure shows in cents, a negative one
+  // in parentheses.
   const auto show = [&](ElementId figure, double value) {
-    s.assign_display(figure.in(w.window.screen), Decimal<9, 2>(value).text());
+    s.assign_display(figure.in(w.window.screen), figure_11(value, FigureStyle::kDollars));
   };
   show(w.checkbook_balance, r.checkbook_balance);
   show(w.outstanding_debits, r.outstanding_debits);

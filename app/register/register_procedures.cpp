@@ -1,6 +1,7 @@
 #include "app/register/register_procedures.h"
 
 #include "app/register/checkbook.h"
+#include "app/register/register_history.h"
 #include "app/register/remember.h"
 #include "app/register/update_check.h"
 #include "app/register/update_dep.h"
@@ -12,6 +13,8 @@ namespace tw::app {
 
 void add_register_procedures(Tallywick& t) {
   CheckbookLocals& checkbook = make_locals<CheckbookLocals>(t);
+  RegisterHistoryLocals& history = make_locals<RegisterHistoryLocals>(t, t);
+  checkbook.history = &history;
   UpdateCheckLocals& update_check = make_locals<UpdateCheckLocals>(t, t);
   AmountFormLocals& update_dep = make_locals<AmountFormLocals>(t, t, kDepositForm);
   AmountFormLocals& update_with = make_locals<AmountFormLocals>(t, t, kWithdrawalForm);
@@ -28,7 +31,8 @@ void add_register_procedures(Tallywick& t) {
   declare_screens(
       t, {&checkbook.screen, &checkbook.reconcile.window.screen, &checkbook.find.window.screen,
           &update_check.window.screen, &update_dep.window.screen, &update_with.window.screen,
-          &update_serv.window.screen, &remember.window.screen, &update_rem.window.screen});
+          &update_serv.window.screen, &remember.window.screen, &update_rem.window.screen,
+          &history.window.screen});
 }
 
 }  // namespace tw::app

@@ -235,38 +235,29 @@ RememberLocals::RememberLocals() {
   using namespace colour;
   ScreenBuilder b = window.builder();
   first_position = b.field(pause_field(2, 39));
-  const FieldId list_field = b.next_field();
-  b.add({.kind = ElementKind::kRepeat,
-         .row = kListRow,
-         .col = 3,
-         .repeat = 1,
-         .rows = kPageSize,
-         .row_step = kEntryRows,
-         .index = bar.ref(),
-         .first_field = list_field,
-         .last_field = list_field,
-         .referring = 4});
-  Element entry_text = display_element(kListRow, 4, 46, kWindowText);
-  entry_text.repeat = 1;
-  payee = b.add(entry_text);
-  amount = b.add({.kind = ElementKind::kPicturedDisplay,
-                  .colour = kWindowText,
-                  .row = kListRow,
-                  .col = 51,
-                  .repeat = 1,
-                  .picture = &pic_amount_7});
-  entry_text = display_element(kListRow + 1, 4, 25, kWindowText);
-  entry_text.repeat = 1;
-  remark = b.add(entry_text);
-  list = b.field({.kind = ElementKind::kPointList,
-                  .colour = kWindowText,
-                  .row = kListRow,
-                  .col = 3,
-                  .repeat = 1,
-                  .height = kEntryRows,
-                  .width = 56,
-                  .highlight = kKeyCap,
-                  .variable = bar.ref()});
+  list = add_point_list(b,
+                        {.row = kListRow,
+                         .col = 3,
+                         .entries = kPageSize,
+                         .entry_rows = kEntryRows,
+                         .width = 56,
+                         .colour = kWindowText,
+                         .bar = bar.ref()},
+                        [&] {
+                          Element entry_text = display_element(kListRow, 4, 46, kWindowText);
+                          entry_text.repeat = 1;
+                          payee = b.add(entry_text);
+                          amount = b.add({.kind = ElementKind::kPicturedDisplay,
+                                          .colour = kWindowText,
+                                          .row = kListRow,
+                                          .col = 51,
+                                          .repeat = 1,
+                                          .picture = &pic_amount_7});
+                          entry_text = display_element(kListRow + 1, 4, 25, kWindowText);
+                          entry_text.repeat = 1;
+                          remark = b.add(entry_text);
+                        })
+             .field;
 }
 
 void REMEMBER(Tallywick& t, RememberLocals& m) {

@@ -2,6 +2,7 @@
 
 #include "app/printing/number_words.h"
 #include "app/register/entry_form.h"
+#include "app/shell/check_number.h"
 #include "app/shell/statements.h"
 #include "app/shell/tallywick.h"
 #include "app/shell/window_loop.h"
@@ -96,7 +97,7 @@ void UPDATE_CHECK(Tallywick& t, UpdateCheckLocals& c) {
   c.words_text.clear();
   c.added_record = 0;
   c.offer_remember = false;
-  c.next_check_no = t.g.LAST_CHECK_NO.as_long() + 1;
+  c.next_check_no = next_check_number(t.g.LAST_CHECK_NO.as_long());
   if (request == kAddRequest) {
     r.DATE = today(t.rt.clock());
     r.CHECK_NUMBER = c.next_check_no;
@@ -118,8 +119,17 @@ void UPDATE_CHECK(Tallywick& t, UpdateCheckLocals& c) {
     s.select_field(c.key_field);
   };
 
-  // The check number: an addition must not reuse a number, and no check has number 0.
+  // The check number: an addition must not reuse a number, no check has number 0, and
+  // none a number the record cannot hold.
   const auto number_step = [&] {
+    if (check_number_too_high(s, c.number, r.CHECK_NUMBER.ref())) {
+      // The record took the number as another one (99999 as 1695): it is cleared, so
+      // that only a number the user typed can be saved.
+      c.message_line = kCheckNumberTooHigh;
+      r.CHECK_NUMBER = 0;
+      s.display_fields(c.number);
+      return stay_in(c.number);
+    }
     if (request == kAddRequest) {
       const RegRecord typed = r;
       t.reg_file.get_by_key(kRegCheckKey);
@@ -137,7 +147,7 @@ void UPDATE_CHECK(Tallywick& t, UpdateCheckLocals& c) {
         s.display_fields(c.number);
         return stay_in(c.number);
       }
-      c.next_check_no = r.CHECK_NUMBER.get() + 1;
+      c.next_check_no = next_check_number(r.CHECK_NUMBER.get());
     }
     if (r.CHECK_NUMBER.get() == 0) return stay_in(c.number);
     return Step::kNext;

@@ -33,6 +33,9 @@ struct CheckCase {
   std::function<void(Tallywick&)> remember{};
   // What some screen during the run showed (a row's text, found anywhere).
   std::vector<std::string> shown{};
+  std::vector<std::string> not_shown{};  // what no screen during the run showed
+  int last_check_no = 100;               // LAST_CHECK_NO as the register screen left it
+  bool cursor_on_number = false;         // at the last key read
 };
 
 const Entry kCheck101{.number = 101, .date = kToday, .payee = "A", .amount = 10};
@@ -156,6 +159,51 @@ const CheckCase kCases[] = {
      .checks_added = 0,
      .message = "Check will be added",
      .beeps = 1},
+    {.name = "a number beyond 32767 is refused on the message line",
+     .request = kAddRequest,
+     .keys = {kKeyCtrlHome, "99999", kKeyEnter, kKeyCtrlEsc},
+     .register_after = {},
+     .request_after = kAddRequest,
+     .checks_added = 0,
+     .message = "Check number cannot exceed 32767",
+     .beeps = 1,
+     // Never another number than the one typed: the number is cleared.
+     .shown = {"Check Number: 99999", "Check Number: 00000"},
+     .not_shown = {"01695"},
+     .cursor_on_number = true},
+    {.name = "a number beyond 32767 is refused by Ctrl+Enter too; 32767 is taken",
+     .request = kAddRequest,
+     .keys = {kKeyCtrlHome, "32768", kKeyCtrlEnter, kKeyCtrlHome, "32767", kKeyEnter, kKeyEnter,
+              "Rent", kKeyEnter, "5", kKeyEnter, kKeyEnter, kKeyEnter, kKeyCtrlEsc},
+     .register_after = {"1|32767|5/1/1990|Rent|5.00|0.00|No|"},
+     .request_after = kAddRequest,
+     .checks_added = 1,
+     .message = "Check will be added",
+     .beeps = 1,
+     // No number is proposed past 32767.
+     .shown = {"Check number cannot exceed 32767", "Check Number: 00000"},
+     .cursor_on_number = true},
+    {.name = "after check 32767 no number is proposed",
+     .request = kAddRequest,
+     .keys = {kKeyCtrlEsc},
+     .register_after = {},
+     .request_after = kAddRequest,
+     .checks_added = 0,
+     .message = "Check will be added",
+     .beeps = 0,
+     .shown = {"Check Number: 00000"},
+     .last_check_no = 32767},
+    {.name = "a change to a number beyond 32767 is refused",
+     .entries = {kCheck101},
+     .request = kChangeRequest,
+     .record = 1,
+     .keys = {kKeyCtrlHome, "40000", kKeyCtrlEnter, kKeyCtrlEsc},
+     .register_after = {kLine101},
+     .request_after = kChangeRequest,
+     .checks_added = 0,
+     .message = "Check number cannot exceed 32767",
+     .beeps = 1,
+     .cursor_on_number = true},
     {.name = "F2 fills the check from the remembered check at the typed payee",
      .remembered = {{"Gas Co", 25}, {"Rent", 500, "monthly"}, {"Water", 30}},
      .request = kAddRequest,
@@ -206,7 +254,7 @@ TEST(UpdateCheck, Cases) {
           make_register(t, "HOME.REG");
           for (const Entry& e : c.entries) add_entry(t, e);
           for (const Remembered& r : c.remembered) add_remembered(t, r);
-          t.g.LAST_CHECK_NO = 100;
+          t.g.LAST_CHECK_NO = c.last_check_no;
           t.g.CHECKS_ADDED = 7;
           if (c.record != 0) {
             t.reg_file.get(c.record);
@@ -231,7 +279,13 @@ TEST(UpdateCheck, Cases) {
     const auto [top, left] = window_origin(rig.last_shot(), "Check Number:", 3, 53);
     ASSERT_GT(top, 0) << "the form was not on the screen at the last key";
     EXPECT_EQ(clip(rig.last_shot().text(top + 2, left + 3, 46)), c.message);
+    if (c.cursor_on_number) {
+      EXPECT_EQ(rig.last_shot().cursor_row, top + 2);
+      EXPECT_GE(rig.last_shot().cursor_col, left + 66);
+      EXPECT_LE(rig.last_shot().cursor_col, left + 70);
+    }
     for (const std::string& text : c.shown) EXPECT_TRUE(some_shot_shows(rig, text)) << text;
+    for (const std::string& text : c.not_shown) EXPECT_FALSE(some_shot_shows(rig, text)) << text;
   }
 }
 

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/program_files.h"
+
 namespace tw::app {
 namespace {
 
@@ -45,13 +47,11 @@ bool write_dos_file(Drives& drives, const char* name, const std::vector<char>& b
 
 }  // namespace
 
-std::string program_directory() {
-  std::array<char, 4096> path{};
-  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return {};
-  std::string exe(path.data(), static_cast<std::size_t>(n));
-  const auto slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+std::string delivered_files_directory() {
+  for (const std::string& dir : program_file_directories()) {
+    if (::access((dir + "/" + kDelivered[0].data).c_str(), R_OK) == 0) return dir;
+  }
+  return {};
 }
 
 bool install_delivered_files(Drives& drives, const std::string& from) {

@@ -1,8 +1,9 @@
 #pragma once
 // The files delivered with the program (the check layout CHK_FORM.DAT and the print
-// fields CHK_NAME.DAT, each with its key file) lie beside the program. A start in a
-// directory that does not hold them yet copies them into the current directory, as
-// installing from the distribution disk would.
+// fields CHK_NAME.DAT, each with its key file) lie in the program's share directory, or
+// beside the program in the build (platform/program_files.h). A start in a directory that
+// does not hold them yet copies them into the current directory, as installing from the
+// distribution disk would.
 
 #include <string>
 
@@ -10,8 +11,9 @@
 
 namespace tw::app {
 
-// The directory that holds the running program ("" when it cannot be found).
-std::string program_directory();
+// The first of the program's file directories that holds the delivered files ("" when
+// none does).
+std::string delivered_files_directory();
 
 // Copies each delivered file set whose data file is missing from the current directory
 // out of host directory `from`. A set that is not there to copy is left alone: the

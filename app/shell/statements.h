@@ -21,10 +21,29 @@ std::uint16_t open_or_create(Runtime& rt, RecordFile& file);
 // What to show when a register would not open: "Register in use by another program"
 // when another program writes it (32), else the error's own message.
 std::string register_open_message(Runtime& rt);
+// The same for a message line of `width` characters, naming the register file with the
+// reason (file_error_message) unless another program writes it.
+std::string register_open_message(Runtime& rt, const RecordFile& reg, std::size_t width);
 
 // When the last statement failed, shows the program stop screen with its message
 // (Esc there ends the program) and returns true after Enter; false when it succeeded.
 bool stop_on_error(Runtime& rt);
+
+// The last statement's error on `file`, naming the file: "C:\CHK_FORM.DAT: INVALID
+// QUENTAR FILE". Within `width` characters when one is given (a message line): the
+// name without its drive and directory when the full one does not fit, then without
+// its extension, then the reason cut.
+std::string file_error_message(Runtime& rt, const RecordFile& file, std::size_t width = 0);
+
+// When the last statement on `file` failed, shows the program stop screen with
+// file_error_message (Esc there ends the program) and returns true after Enter; false
+// when it succeeded.
+bool stop_on_file_error(Runtime& rt, const RecordFile& file);
+
+// Opens `file` when it is closed. When that fails, shows the program stop screen with
+// file_error_message (Esc there ends the program) and returns false after Enter; true
+// when the file is open.
+bool open_or_stop(Runtime& rt, RecordFile& file);
 
 // True when the last statement failed: its error code is not 0.
 inline bool failed(const Runtime& rt) { return rt.error_code() != err::kNone; }

@@ -10,19 +10,28 @@ namespace tw::app {
 namespace {
 
 // Opens TALLYWK.DAT and reads its one record; at first start creates it with one
-// blank record. A failure to create or read it stops with the error's message.
-void open_current_register_file(Tallywick& t) {
+// blank record. A failure to open, read or add to it stops with the error's message,
+// naming the file. Returns false when the program cannot go on: the file cannot be
+// made, because the program may not write in the directory it was started in.
+bool open_current_register_file(Tallywick& t) {
   t.chk_file.open();
   if (t.rt.error_code() == err::kFileNotFound) {
     t.chk_file.create();
+    if (t.rt.error_code() != err::kNone) {
+      // A first start in a directory the program cannot write in: one line says so.
+      t.rt.program_stop("Cannot create " + file_error_message(t.rt, t.chk_file));
+      return false;
+    }
     t.CHK.FILE_NAME.clear();
     t.chk_file.add();
-    stop_on_error(t.rt);
-    return;
+    stop_on_file_error(t.rt, t.chk_file);
+    return true;
   }
+  if (stop_on_file_error(t.rt, t.chk_file)) return true;  // a damaged or unreadable file
   t.chk_file.set();
   t.chk_file.next();
-  stop_on_error(t.rt);
+  stop_on_file_error(t.rt, t.chk_file);
+  return true;
 }
 
 }  // namespace
@@ -40,8 +49,8 @@ void TALLYWK(Tallywick& t) {
 
   t.help.help_set("TALLYWK.HLP", std::nullopt);
 
-  open_current_register_file(t);
-  open_or_create(t.rt, t.rem_file);
+  if (!open_current_register_file(t)) return;
+  if (open_or_create(t.rt, t.rem_file) != err::kNone) stop_on_file_error(t.rt, t.rem_file);
 
   t.rt.call("LOAD_LITERAL");
   t.rt.call("SHOW_TIME");

@@ -68,6 +68,37 @@ Element pause_field(Cells row, Cells col, std::uint8_t colour) {
   return Element{.kind = ElementKind::kEntryField, .colour = colour, .row = row, .col = col};
 }
 
+PointListIds add_point_list(ScreenBuilder& b, const PointList& list,
+                            const std::function<void()>& add_values) {
+  std::vector<Element>& elements = b.screen().elements;
+  const FieldId field = b.next_field();
+  const std::size_t repeat = elements.size();
+  b.add({.kind = ElementKind::kRepeat,
+         .row = list.row,
+         .col = list.col,
+         .repeat = 1,
+         .rows = list.entries,
+         .cols = 1,
+         .row_step = list.entry_rows,
+         .index = list.bar,
+         .first_field = field,
+         .last_field = field});
+  if (add_values) add_values();
+  b.field({.kind = ElementKind::kPointList,
+           .colour = list.colour,
+           .row = list.row,
+           .col = list.col,
+           .repeat = 1,
+           .height = list.entry_rows,
+           .width = list.width,
+           .highlight = colour::kKeyCap,
+           .back_target = list.back_target,
+           .variable = list.bar});
+  // The repeat refers to every element after it: the entry's values and the list.
+  elements[repeat].referring = static_cast<int>(elements.size() - repeat - 1);
+  return {field, ElementId{elements.size() - 1}};
+}
+
 Element range_field(Cells col, const Picture& picture, const ValueRef& variable, RangeEntry entry) {
   const std::uint16_t required = entry == RangeEntry::kRequired ? kFieldRequired : 0;
   return Element{.kind = ElementKind::kEntryField,

@@ -17,6 +17,7 @@
 // The menus' and range windows' fields (menu_field, menu_entry, pause_field,
 // range_field) are declared here too, in the windows' colours.
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,29 @@ Element menu_field(Cells row, Cells col, int entries);
 // A position-only field: it shows nothing and completes at once, so that Esc there
 // leaves the window.
 Element pause_field(Cells row, Cells col, std::uint8_t colour = colour::kWindowText);
+
+// A page of entries the bar moves over: a repeat of `entries` entries of `entry_rows`
+// rows each from (row, col), and the point list (the bar, entry_rows high and width wide)
+// over it. bar is the bar's entry on the page, from 1; the entry's values are the
+// elements add_values adds (each with .repeat = 1), shown with every entry.
+struct PointList {
+  Cells row;
+  Cells col;
+  Cells entries;
+  Cells entry_rows;
+  Cells width;
+  std::uint8_t colour;
+  ValueRef bar;
+  std::optional<int> back_target{};  // the list's Shift+Tab target (none: the field before)
+};
+struct PointListIds {
+  FieldId field;
+  ElementId element;
+};
+// Adds the repeat, the elements add_values adds and the point list; returns the list.
+// REQUIRES: add_values adds no field.
+PointListIds add_point_list(ScreenBuilder& b, const PointList& list,
+                            const std::function<void()>& add_values = {});
 
 // Whether a range field is a required field (an empty one gets the error flash) or
 // leaves refusing an empty value to the window (a beep only).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/shell/check_number.h"
 #include "runtime/core/key_codes.h"
 #include "runtime/core/string_ops.h"
 
@@ -95,23 +96,31 @@ void run_window(ScreenEngine& s, Window& window, const WindowLoop& loop) {
 
 void run_accept_loop(ScreenEngine& s, const WindowLoop& loop) { run_loop(s, nullptr, loop); }
 
+namespace {
+
+// A range value of 0, or a check number the register's SHORT cannot hold (it would
+// be taken as another number: 40000 as -25536), is refused with a beep and its field
+// comes again.
+bool range_value_refused(ScreenEngine& s, const RangeFields& r, FieldId field,
+                         const ValueRef& value) {
+  const bool too_high = r.check_numbers && check_number_too_high(s, field, value);
+  if (value_to_long(value) != 0 && !too_high) return false;
+  s.beep();
+  s.select_field(field);
+  return true;
+}
+
+}  // namespace
+
 bool range_first_taken(ScreenEngine& s, const RangeFields& r) {
-  if (value_to_long(r.first) == 0) {
-    s.beep();
-    s.select_field(r.first_field);
-    return false;
-  }
+  if (range_value_refused(s, r, r.first_field, r.first)) return false;
   assign(r.last, r.first);
   s.display_fields(r.last_field);
   return true;
 }
 
 bool range_last_taken(ScreenEngine& s, const RangeFields& r) {
-  if (value_to_long(r.last) == 0) {
-    s.beep();
-    s.select_field(r.last_field);
-    return false;
-  }
+  if (range_value_refused(s, r, r.last_field, r.last)) return false;
   if (value_to_long(r.last) < value_to_long(r.first)) {
     s.beep();
     assign_text(r.message,

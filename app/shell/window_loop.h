@@ -3,8 +3,8 @@
 // any field, Esc on the pause field leaves, Ctrl+Enter takes every field's value from
 // the screen), the window's message line, and for the range windows the two range
 // fields and their rules (0 refused, the last value starts as the first, "Cannot be
-// less than"). The procedure gives only its choices: what a completed field or a key
-// does.
+// less than", a check number above 32767 refused). The procedure gives only its choices: what a
+// completed field or a key does.
 //
 //   run_window(t.screen, m.window,
 //              {.message = t.g.MESSAGE.ref(),
@@ -42,7 +42,8 @@ Step carry_out(int field, int last, bool every, FieldStep step) {
 
 // The first and last fields of a range window over their two variables (check
 // numbers or dates); picture shows the first value in the "Cannot be less than"
-// message, which goes into message.
+// message, which goes into message. With check_numbers, a value above the highest
+// check number a register holds (32767) is refused too.
 struct RangeFields {
   FieldId first_field;
   FieldId last_field;
@@ -50,6 +51,7 @@ struct RangeFields {
   ValueRef last;
   const Picture* picture = nullptr;
   ValueRef message;
+  bool check_numbers = false;
 };
 
 // What Ctrl+Enter does after taking every field's value from the screen.
@@ -98,13 +100,14 @@ std::function<void(int, std::uint16_t)> clear_message(Text& text) {
   return [&text](int, std::uint16_t) { text.clear(); };
 }
 
-// The range rules on their own. The first value was completed: 0 is refused with a
-// beep, its field comes again; otherwise the last value starts equal to it and is
-// shown. True when it was taken.
+// The range rules on their own. The first value was completed: 0 (and with
+// check_numbers a number above 32767) is refused with a beep, its field comes again;
+// otherwise the last value starts equal to it and is shown. True when it was taken.
 bool range_first_taken(ScreenEngine& s, const RangeFields& r);
-// The last value was completed: 0 is refused with a beep, a value below the first also
-// with "Cannot be less than " and the first through the picture in message; its field
-// comes again. True when it was taken.
+// The last value was completed: 0 (and with check_numbers a number above 32767) is
+// refused with a beep, a value below the first also with "Cannot be less than " and
+// the first through the picture in message; its field comes again. True when it was
+// taken.
 bool range_last_taken(ScreenEngine& s, const RangeFields& r);
 
 }  // namespace tw::app

@@ -40,6 +40,10 @@ class CommitObserver {
   // After the transaction's changes are in place; and at recovery for each committed
   // transaction of the log that had an attachment.
   virtual void committed(std::span<const std::uint8_t> attachment, bool recovered) = 0;
+  // Before the log is emptied (a checkpoint, the writer's close, the end of a
+  // recovery): whatever the observer keeps of the attachments must reach the disk now,
+  // for the log will no longer hold them.
+  virtual void make_durable() {}
 };
 
 }  // namespace tw

@@ -284,7 +284,14 @@ Status RecordFile::close_file() {
 void RecordFile::ensure_open(const char* stop_text, bool with_keys) {
   if (is_open()) return;
   Status s = open_file(with_keys);
-  if (!s) stop(s.code(), stop_text);
+  if (s) return;
+  // The halt names the file, so that a damaged or unreadable one can be found among
+  // the program's files.
+  std::string full;
+  if (!make_full_file_name(rt_.drives(), decl_.name.current(), &full)) {
+    full = decl_.name.current();
+  }
+  stop(s.code(), full + ": " + stop_text);
 }
 
 void RecordFile::open() {

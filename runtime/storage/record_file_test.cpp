@@ -679,18 +679,18 @@ TEST_F(RecordFileTest, PackWithASmallSortAreaBuildsSoundKeys) {
   }
 }
 
-TEST_F(RecordFileTest, StatementsThatOpenOnTheirOwnStopWhenThatFails) {
+TEST_F(RecordFileTest, StatementsThatOpenOnTheirOwnStopNamingTheFileWhenThatFails) {
   struct Case {
     const char* label;
     std::function<void(RecordFile&)> statement;
     const char* text;
   };
   const Case cases[] = {
-      {"GET", [](RecordFile& f) { f.get(1); }, "ERROR FROM GET"},
-      {"ADD", [](RecordFile& f) { f.add(); }, "FILE SYSTEM ERROR IN ADD"},
-      {"SET", [](RecordFile& f) { f.set(); }, "FILE SYSTEM ERROR IN SET"},
-      {"BUFFER", [](RecordFile& f) { f.buffer(5); }, "ERROR IN BUFFER"},
-      {"PACK", [](RecordFile& f) { f.pack(); }, "ERROR IN PACK"},
+      {"GET", [](RecordFile& f) { f.get(1); }, "C:\\TEST.DAT: ERROR FROM GET"},
+      {"ADD", [](RecordFile& f) { f.add(); }, "C:\\TEST.DAT: FILE SYSTEM ERROR IN ADD"},
+      {"SET", [](RecordFile& f) { f.set(); }, "C:\\TEST.DAT: FILE SYSTEM ERROR IN SET"},
+      {"BUFFER", [](RecordFile& f) { f.buffer(5); }, "C:\\TEST.DAT: ERROR IN BUFFER"},
+      {"PACK", [](RecordFile& f) { f.pack(); }, "C:\\TEST.DAT: ERROR IN PACK"},
       {"records", [](RecordFile& f) { f.records(0); }, "C:\\TEST.DAT"},
   };
   for (const Case& c : cases) {

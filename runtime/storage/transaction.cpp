@@ -146,6 +146,14 @@ void Transaction::recover(const PathOf& path_of) {
     drives_.close(h);
     ++counts_.syncs;
   }
+  // The observer takes back what the log's transactions carried for it, and keeps it
+  // on disk, before the log that holds it goes.
+  if (observer_ != nullptr) {
+    for (const LoggedTransaction& t : scan.committed) {
+      if (!t.attachment.empty()) observer_->committed(t.attachment, /*recovered=*/true);
+    }
+    observer_->make_durable();
+  }
   // The files now hold every committed change: the log is emptied (synced, so that it
   // cannot come back) and deleted.
   bool full = false;
@@ -155,11 +163,6 @@ void Transaction::recover(const PathOf& path_of) {
     fresh.close(/*remove=*/true);
   }
   ++generation_;
-  if (observer_ != nullptr) {
-    for (const LoggedTransaction& t : scan.committed) {
-      if (!t.attachment.empty()) observer_->committed(t.attachment, /*recovered=*/true);
-    }
-  }
   if (!notice_) return;
   if (scan.interrupted) {
     notice_(data_path_ + ": an interrupted change was undone");
@@ -205,6 +208,7 @@ void Transaction::roll_back(const std::vector<LoggedFile>& files) {
 }
 
 void Transaction::sync_files(const std::vector<LoggedFile>& files) {
+  if (observer_ != nullptr) observer_->make_durable();
   for (const LoggedFile& f : files) {
     if (drives_.commit(f.file->handle()) != 0) stop(f.error_code, f.path);
     ++counts_.syncs;

@@ -214,6 +214,36 @@ TEST(Transaction, TheObserverSeesTheRecordsChangedAndItsBytesAreInTheLog) {
   EXPECT_FALSE(scan.interrupted);
 }
 
+// The observer keeps the attachments itself (a change journal): it is told to make them
+// durable while the log still holds them, before the close empties and deletes it.
+TEST(Transaction, TheObserverMakesItsBytesDurableBeforeTheLogGoes) {
+  class Durable final : public CommitObserver {
+   public:
+    explicit Durable(testing::StorageRun& run) : run_(run) {}
+    std::vector<std::uint8_t> attachment(std::string_view, std::span<const RecordChange>) override {
+      return {'j'};
+    }
+    void committed(std::span<const std::uint8_t>, bool) override { ++committed_; }
+    void make_durable() override {
+      log_there_.push_back(committed_ > 0 && run_.exists("HOME.LOG"));
+    }
+    testing::StorageRun& run_;
+    int committed_ = 0;
+    std::vector<bool> log_there_;
+  };
+  Fixture x;
+  Durable observer(x.run);
+  x.f.set_commit_observer(&observer);
+  x.f.get(1);
+  x.f.delete_();
+  EXPECT_TRUE(observer.log_there_.empty());  // a commit alone syncs only the log
+  x.f.close();
+  EXPECT_EQ(observer.committed_, 1);
+  EXPECT_EQ(observer.log_there_, std::vector<bool>{true});
+  EXPECT_FALSE(x.run.exists("HOME.LOG"));
+  x.f.set_commit_observer(nullptr);
+}
+
 // The journal's bytes of a change that the writer committed but did not finish in
 // place reach the observer of the next open.
 TEST(Transaction, RecoveryHandsTheObserverTheAttachmentsOfTheLog) {

@@ -22,7 +22,7 @@ keys=(
   Home 261 End 268 PPage 263 NPage 270 C-PPage 284 C-NPage 288 IC 271 DC 272
   C-Home 283 C-End 287 C-Left 285 C-Right 286 'C-\' 604
   KP- 264 KP+ 267 KPEnter 257 F1 2049 S-F1 3585 F2 2050 F3 2051 S-F3 3587 F10 2058
-  M-c 1091 M-p 1104 M-r 1106 C-f 582 C-q 593 a 97 Z 90 - 45 + 43
+  M-c 1091 M-p 1104 M-r 1106 C-f 582 C-q 593 C-z 602 a 97 Z 90 - 45 + 43
 )
 newest_is() { [[ "$(pane_row 4)" == *"->  key $1 "* ]]; }
 for ((i = 0; i < ${#keys[@]}; i += 2)); do

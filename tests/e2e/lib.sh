@@ -9,7 +9,8 @@ export LC_ALL=C.UTF-8
 program="$build_dir/tallywick"
 tallyutil="$build_dir/tallyutil"
 [[ -x "$program" ]] || { echo "FAIL: $program not built"; exit 1; }
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+# Without tmux the test is skipped (CTest's SKIP_RETURN_CODE), not failed.
+command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
 
 socket="tw-e2e-$$-$RANDOM"
 work_dir=$(mktemp -d)
@@ -56,10 +57,11 @@ pane_lacks() { local text; text=$(pane_text) && ! grep -qE -- "$1" <<<"$text"; }
 pane_flag_is() { [[ "$(tm display -p -t tw "#{$1}")" == "$2" ]]; }
 
 # new_shell [ENV=VALUE...]: a shell without rc files, 80 x 25, in the empty directory,
-# with the given extra environment; extended keys on, as the program asks for them.
+# in a UTF-8 locale (LANG=C.UTF-8) unless the extra environment given says otherwise;
+# extended keys on, as the program asks for them.
 new_shell() {
   tm -f /dev/null new-session -d -s tw -x 80 -y 25 -c "$work_dir" \
-    "env -i PATH=/usr/bin:/bin HOME=$work_dir HISTFILE=/dev/null TERM=screen PS1='tw\$ ' $* bash --norc --noprofile"
+    "env -i PATH=/usr/bin:/bin HOME=$work_dir HISTFILE=/dev/null TERM=screen LANG=C.UTF-8 PS1='tw\$ ' $* bash --norc --noprofile"
   tm set -s extended-keys on
   tm set -g status off
   wait_for 10 pane_has 'tw$' || fail "no shell prompt"

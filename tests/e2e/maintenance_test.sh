@@ -3,9 +3,9 @@
 # 103 exist, 104 follows: 101 and 103 are marked); Alt+X clears January, which stops at
 # the check marked "No" (the partial deletion message), and the opening balance keeps
 # every remaining balance; clearing February in the middle of the register leaves the
-# carried balance, which keeps every later balance; Rebuild Files then shortens the
-# data file by the deleted slots and the entries stay as they were. `tallyutil verify`
-# passes after each step. Needs the register screen CHECKBOOK.
+# carried balance (its negative net as a withdrawal), which keeps every later balance;
+# Rebuild Files then shortens the data file by the deleted slots and the entries stay
+# as they were. `tallyutil verify` passes after each step. Needs the register screen CHECKBOOK.
 #
 # Usage: maintenance_test.sh BUILD_DIR
 set -euo pipefail
@@ -21,7 +21,7 @@ date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark
 1990-01-03,101,1,Ann Smith,10.00,0.00,No,
 1990-01-10,103,1,Bob Jones,20.00,0.00,No,
 1990-01-20,104,1,Cy Young,30.00,0.00,No,
-1990-02-05,0,2,Deposit,0.00,200.00,Yes,
+1990-02-05,0,2,Deposit,0.00,20.00,Yes,
 1990-02-10,105,1,Dan Brown,40.00,0.00,Yes,
 1990-03-01,106,1,Eve Green,50.00,0.00,No,
 CSV
@@ -74,15 +74,16 @@ register | grep -qxF "1990-01-19|0|2|Deposit|970.00|Yes|System Initial Deposit|9
 [[ "$(balance_of 1990-03-01 106)" == "$before_106" ]] || fail "the balance of 106 changed"
 [[ $(register | wc -l) == 5 ]] || fail "January left the wrong entries: $(register)"
 
-# 3. Clear February, between 104 and 106: the carried balance keeps 106's balance.
+# 3. Clear February, between 104 and 106: its net of -20.00 is carried as a withdrawal
+#    of 20.00, which keeps 106's balance.
 keys M-x
 wait_for 5 pane_has "Clear Checkbook Register" || fail "Alt+X showed no window (2)"
 text 020190; keys Enter
 text 022890; keys Enter Enter
 wait_for 5 pane_lacks "Clear Checkbook Register" || fail "the clear window stayed (2)"
 verify "after clearing February"
-register | grep -qF "1990-02-10|0|2|Deposit|160.00|Yes|System Carried Balance|" ||
-  fail "no carried balance of 160.00 on 10 February: $(register)"
+register | grep -qF "1990-02-10|0|3|Withdrawal|20.00|Yes|System Carried Balance|" ||
+  fail "no carried withdrawal of 20.00 on 10 February: $(register)"
 [[ "$(balance_of 1990-03-01 106)" == "$before_106" ]] || fail "the balance of 106 changed (2)"
 [[ $(register | wc -l) == 4 ]] || fail "February left the wrong entries: $(register)"
 

@@ -66,5 +66,8 @@ for f in HOME.K01 HOME.K02; do [[ -f "$work_dir/$f" ]] || fail "$f was not made 
 "$tallyutil" verify "$work_dir/REMEMBER.DAT" || fail "REMEMBER.DAT fails verify"
 "$tallyutil" export "$work_dir/HOME.REG" >"$work_dir/after.csv"
 cmp -s "$work_dir/before.csv" "$work_dir/after.csv" || fail "the entries changed"
+# Each rebuild of the register kept a backup of it first.
+backups=("$work_dir"/backup/HOME-*.REG)
+[[ -f "${backups[0]}" ]] || fail "no backup of the register before its rebuild"
 
 echo "PASS"

@@ -46,14 +46,18 @@ first_start_with_register() {
   wait_for 5 pane_has "Tallywick Menu" || fail "the main menu did not appear again"
 }
 
-# dollars CENTS: the amount as pic_dollars_11 shows it ($, thousands separators, 11
-# characters, right-aligned; no sign).
+# dollars CENTS: the figure as the reconcile window shows it ($, thousands separators, 11
+# characters, right-aligned; a negative one in parentheses without $).
 dollars() {
-  local c=$1
-  ((c < 0)) && c=$((-c))
+  local c=$1 negative=0
+  ((c < 0)) && c=$((-c)) && negative=1
   local whole=$((c / 100)) text
-  text=$(printf '%d' "$whole" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta')
-  printf '%11s' "\$$text.$(printf '%02d' $((c % 100)))"
+  text=$(printf '%d' "$whole" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta').$(printf '%02d' $((c % 100)))
+  if ((negative)); then
+    printf '%11s' "($text)"
+  else
+    printf '%11s' "\$$text"
+  fi
 }
 
 # reconcile_figures NAME: the four figures of the reconcile window, one a line, computed

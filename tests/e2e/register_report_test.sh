@@ -30,23 +30,27 @@ new_shell
 first_start
 set_current_register HOME.REG
 
-start
-wait_for 5 pane_has "Tallywick Menu" || fail "the main menu did not appear (2)"
-keys Enter
-wait_for 5 pane_has "HOME.REG" || fail "the register screen did not appear"
-keys M-p
-wait_for 5 pane_has "Print Checkbook Register" || fail "Alt+P showed no range window"
-text 020290; keys Enter
-text 032890; keys Enter Enter
-wait_for 5 pane_has "Align Paper" || fail "no paper alignment window"
-keys Enter
-wait_for 10 pane_has "Print Checkbook Register" || fail "the range window did not stay"
-keys C-Escape
-sleep 0.3
-keys C-Escape
-sleep 0.3
-keys C-Escape
-wait_for 5 pane_matches "EXIT=0" || fail "the program did not end (2)"
+# print_report: the report of 2 February to 28 March 1990 from the register screen.
+print_report() {
+  start
+  wait_for 5 pane_has "Tallywick Menu" || fail "the main menu did not appear (2)"
+  keys Enter
+  wait_for 5 pane_has "HOME.REG" || fail "the register screen did not appear"
+  keys M-p
+  wait_for 5 pane_has "Print Checkbook Register" || fail "Alt+P showed no range window"
+  text 020290; keys Enter
+  text 032890; keys Enter Enter
+  wait_for 5 pane_has "Align Paper" || fail "no paper alignment window"
+  keys Enter
+  wait_for 10 pane_has "Print Checkbook Register" || fail "the range window did not stay"
+  keys C-Escape
+  sleep 0.3
+  keys C-Escape
+  sleep 0.3
+  keys C-Escape
+  wait_for 5 pane_matches "EXIT=0" || fail "the program did not end (2)"
+}
+print_report
 
 prn="$work_dir/PRN.TXT"
 [[ -s "$prn" ]] || fail "nothing was printed"
@@ -85,5 +89,14 @@ for p in $(seq 1 "$pages"); do
   grep -qE "^ {36}Page +$p +$" <(tr -d '\r' <"$prn") || fail "no footer for page $p"
 done
 grep -qF "HOME.REG REGISTER" "$prn" || fail "no title"
+
+# The same report for a modern printer, as through TALLYWICK_PRINTER='|lp': UTF-8 with
+# LF line ends, otherwise the same text.
+tm send-keys -t tw "clear; export TALLYWICK_PRINTER='|cat >>lp.txt' TALLYWICK_PRINTER_ENCODING=utf-8" Enter
+print_report
+lp="$work_dir/lp.txt"
+[[ -s "$lp" ]] || fail "nothing was printed through the command"
+! grep -q $'\r' "$lp" || fail "the UTF-8 printout holds a carriage return"
+cmp -s <(iconv -f CP437 -t UTF-8 "$prn" | tr -d '\r') "$lp" || fail "the UTF-8 printout is not the report's text"
 
 echo "PASS"

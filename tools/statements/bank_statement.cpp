@@ -9,7 +9,9 @@ namespace tw::tallyutil {
 
 namespace {
 
-// An amount in ten-thousandths of the unit with at most max_places decimals.
+// An amount in ten-thousandths of the unit with at most max_places decimals. Where
+// thousands groups the digits, every group after the first has three digits, so that
+// "1,50" is no amount rather than 150.
 std::optional<std::int64_t> parse_decimal(std::string_view text, char decimal_point, char thousands,
                                           int max_places) {
   text = trim(text);
@@ -20,29 +22,34 @@ std::optional<std::int64_t> parse_decimal(std::string_view text, char decimal_po
   }
   std::int64_t whole = 0, fraction = 0;
   int whole_digits = 0, places = 0;
-  bool point = false, any_digit = false;
+  int group = 0;  // digits written since the last thousands separator (or the start)
+  bool point = false, any_digit = false, grouped = false;
   for (char c : text) {
     if (c == decimal_point && !point) {
+      if (grouped && group != 3) return std::nullopt;
       point = true;
-    } else if (c == thousands && thousands != 0 && !point && whole_digits > 0) {
-      continue;
+    } else if (c == thousands && thousands != 0 && !point && group > 0) {
+      if (grouped ? group != 3 : group > 3) return std::nullopt;
+      grouped = true;
+      group = 0;
     } else if (c >= '0' && c <= '9') {
+      if (!point) ++group;
       any_digit = true;
       if (point) {
         if (++places > max_places) return std::nullopt;
         fraction = fraction * 10 + (c - '0');
       } else {
         // Leading zeros do not count; far more digits than any amount has are refused
-        // before they could overflow.
+        // before they could overflow (fourteen digits and four decimals fit 63 bits).
         if (whole_digits > 0 || c != '0') ++whole_digits;
-        if (whole_digits > 15) return std::nullopt;
+        if (whole_digits > 14) return std::nullopt;
         whole = whole * 10 + (c - '0');
       }
     } else {
       return std::nullopt;
     }
   }
-  if (!any_digit) return std::nullopt;
+  if (!any_digit || (grouped && !point && group != 3)) return std::nullopt;
   for (; places < 4; ++places) fraction *= 10;
   const std::int64_t units = whole * 10'000 + fraction;
   return negative ? -units : units;
@@ -56,14 +63,59 @@ std::optional<std::int64_t> parse_money(std::string_view text, char decimal_poin
   return *units / 100;
 }
 
-std::optional<BankAmount> parse_bank_amount(std::string_view text, char decimal_point) {
-  const std::optional<std::int64_t> units = parse_decimal(text, decimal_point, 0, 4);
+std::optional<BankAmount> parse_bank_amount(std::string_view text, char decimal_point,
+                                            char thousands) {
+  const std::optional<std::int64_t> units = parse_decimal(text, decimal_point, thousands, 4);
   if (!units) return std::nullopt;
   const std::int64_t magnitude = *units < 0 ? -*units : *units;
   BankAmount a;
   a.rounded = magnitude % 100 != 0;
   a.cents = (magnitude + 50) / 100;
   if (*units < 0) a.cents = -a.cents;
+  return a;
+}
+
+namespace {
+
+// A positive exchange rate in hundred-millionths: digits with at most one point ('.'
+// or ',') and at most eight decimals.
+std::optional<std::int64_t> parse_rate(std::string_view text) {
+  text = trim(text);
+  std::int64_t value = 0;
+  int digits = 0, places = -1;  // places: -1 before the point
+  for (char c : text) {
+    if ((c == '.' || c == ',') && places < 0) {
+      places = 0;
+    } else if (c >= '0' && c <= '9') {
+      if (places >= 0 && ++places > 8) return std::nullopt;
+      if (++digits > 17) return std::nullopt;
+      value = value * 10 + (c - '0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  for (int k = places < 0 ? 0 : places; k < 8; ++k) value *= 10;
+  if (digits == 0 || value <= 0 || value > 1'000'000'000'000) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<BankAmount> convert_bank_amount(std::string_view amount, char decimal_point,
+                                              char thousands, std::string_view rate) {
+  const std::optional<std::int64_t> units = parse_decimal(amount, decimal_point, thousands, 4);
+  const std::optional<std::int64_t> rate_e8 = parse_rate(rate);
+  if (!units || !rate_e8) return std::nullopt;
+  // The amount is in ten-thousandths and the rate in hundred-millionths: the product
+  // holds cents times 1e10.
+  constexpr __int128 kScale = 10'000'000'000;
+  const __int128 product = static_cast<__int128>(*units) * *rate_e8;
+  const __int128 magnitude = product < 0 ? -product : product;
+  const __int128 cents = (magnitude + kScale / 2) / kScale;
+  if (cents > 1'000'000'000'000'000) return std::nullopt;
+  BankAmount a;
+  a.rounded = magnitude % kScale != 0;
+  a.cents = static_cast<std::int64_t>(product < 0 ? -cents : cents);
   return a;
 }
 
@@ -86,7 +138,8 @@ std::string statement_fits_register(const Statement& s) {
       return where + "the amount " + money_text(t.cents) +
              " is beyond the register's range (at most 99999.99)";
     }
-    if (t.check_number < 0) {
+    // Money in is added as a deposit, without its number: any number fits.
+    if (t.check_number < 0 && t.cents < 0) {
       return where + "the check number is beyond the register's range (1 to 32767)";
     }
   }

@@ -58,7 +58,8 @@ inline constexpr std::int32_t kMaxCheckNumber = 32767;
 
 // Reads a decimal amount: an optional sign, digits with at most one decimal point
 // (decimal_point, '.' or ','), at most two decimals; when thousands is not 0, that
-// character may group the digits before the point. Returns the cents, or nullopt.
+// character may group the digits before the point in threes ("1,234,567.89", never
+// "1,50"). Returns the cents, or nullopt.
 std::optional<std::int64_t> parse_money(std::string_view text, char decimal_point = '.',
                                         char thousands = 0);
 
@@ -69,15 +70,22 @@ struct BankAmount {
 };
 // As parse_money, with up to four decimals: zeros beyond the cents are dropped, any
 // other fraction of a cent is rounded half away from zero. nullopt for anything else.
-std::optional<BankAmount> parse_bank_amount(std::string_view text, char decimal_point = '.');
+std::optional<BankAmount> parse_bank_amount(std::string_view text, char decimal_point = '.',
+                                            char thousands = 0);
+
+// An amount in another currency converted at rate (a positive decimal with at most
+// eight decimals): amount times rate to the cent, half away from zero. nullopt when
+// either is no such number.
+std::optional<BankAmount> convert_bank_amount(std::string_view amount, char decimal_point,
+                                              char thousands, std::string_view rate);
 
 // Reads a check number: digits only (leading zeros allowed). Returns the number, 0 for
 // text that is not all digits, or -1 for digits beyond kMaxCheckNumber.
 std::int32_t parse_check_number(std::string_view text);
 
 // "" when every transaction and the balance fit the register (an amount within
-// kMaxRegisterCents, a check number from 1 to kMaxCheckNumber), else what does not,
-// naming the line.
+// kMaxRegisterCents, money out with a check number from 1 to kMaxCheckNumber; money in
+// keeps no number), else what does not, naming the line.
 std::string statement_fits_register(const Statement& statement);
 
 // The register entry type a statement-only transaction is added as: money out with a

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/day_number.h"
@@ -25,10 +26,20 @@ std::string upper(std::string_view s) {
 
 std::string at_line(std::size_t line) { return "line " + std::to_string(line) + ": "; }
 
+// The decimal point of an amount, and the character grouping its thousands (0: none).
+// OFX allows a comma as the decimal point. Some banks group thousands as well
+// ("-1,234.56", "-1.234,56"): with both in the amount, the later one is the point.
+std::pair<char, char> ofx_separators(std::string_view v) {
+  const std::size_t comma = v.rfind(','), dot = v.rfind('.');
+  if (comma != std::string_view::npos && dot != std::string_view::npos) {
+    return comma < dot ? std::pair{'.', ','} : std::pair{',', '.'};
+  }
+  return {comma != std::string_view::npos ? ',' : '.', 0};
+}
+
 std::optional<BankAmount> ofx_amount(std::string_view v) {
-  // OFX allows a comma as the decimal point.
-  const bool comma = v.find(',') != std::string_view::npos && v.find('.') == std::string_view::npos;
-  return parse_bank_amount(v, comma ? ',' : '.');
+  const auto [point, thousands] = ofx_separators(v);
+  return parse_bank_amount(v, point, thousands);
 }
 
 std::int32_t ofx_date(std::string_view v) {
@@ -66,6 +77,9 @@ struct PendingTransaction {
   std::string payee_name;  // PAYEE's NAME, for a transaction without NAME
   std::optional<std::size_t> amount_line, date_line;
   std::string amount_text, date_text;
+  // A CURRENCY aggregate: the amount is in that currency, the rate converts it to the
+  // statement's (ORIGCURRENCY only names where an amount already converted came from).
+  std::string currency, rate;
 };
 
 struct PendingStatement {
@@ -214,6 +228,11 @@ bool Reader::field(const OfxTag& tag, std::string* error) {
     }
     return true;
   }
+  if (context == "CURRENCY" && below_top() == "STMTTRN" && transaction_) {
+    if (tag.name == "CURRATE") transaction_->rate = std::string(trim(tag.value));
+    if (tag.name == "CURSYM") transaction_->currency = upper(trim(tag.value));
+    return true;
+  }
   if (context == "PAYEE" && below_top() == "STMTTRN" && transaction_ && tag.name == "NAME") {
     transaction_->payee_name = std::string(trim(ofx_value_text(tag.value)));
     return true;
@@ -247,11 +266,23 @@ bool Reader::finish_transaction(std::string* error) {
     *error = at_line(t.line) + "the transaction has no date (DTPOSTED)";
     return false;
   }
-  const std::optional<BankAmount> amount = ofx_amount(p.amount_text);
+  std::optional<BankAmount> amount = ofx_amount(p.amount_text);
   if (!amount) {
     *error = at_line(*p.amount_line) + "bad amount \"" + p.amount_text +
              "\" (a number with at most four decimals)";
     return false;
+  }
+  std::string bank_amount(trim(p.amount_text));
+  if (!p.currency.empty() || !p.rate.empty()) {
+    const auto [point, thousands] = ofx_separators(bank_amount);
+    amount = convert_bank_amount(bank_amount, point, thousands, p.rate);
+    if (!amount) {
+      *error = at_line(*p.amount_line) + "the amount " + bank_amount + " is in " +
+               (p.currency.empty() ? "another currency" : p.currency) + " with the rate \"" +
+               p.rate + "\" (CURRATE), which is no rate";
+      return false;
+    }
+    bank_amount += " " + p.currency + " at " + p.rate;
   }
   t.date = ofx_date(p.date_text);
   if (t.date == 0) {
@@ -260,7 +291,7 @@ bool Reader::finish_transaction(std::string* error) {
     return false;
   }
   t.cents = amount->cents;
-  if (amount->rounded) t.rounded_from = std::string(trim(p.amount_text));
+  if (amount->rounded) t.rounded_from = bank_amount;
   if (t.payee.empty()) t.payee = p.payee_name;
   statement_->transactions.push_back(std::move(t));
   transaction_.reset();
@@ -274,7 +305,9 @@ bool looks_like_ofx(std::string_view head) {
   head = trim(head);
   const std::string start = upper(head.substr(0, 512));
   if (start.starts_with("OFXHEADER:") || start.starts_with("<OFX>")) return true;
-  return start.starts_with("<?XML") && start.find("<?OFX") != std::string::npos;
+  // Some banks leave the <?OFX ...?> instruction out of an OFX 2 file.
+  return start.starts_with("<?XML") &&
+         (start.find("<?OFX") != std::string::npos || start.find("<OFX>") != std::string::npos);
 }
 
 bool read_ofx_statement(std::string_view text, const std::string& account, Statement* out,

@@ -9,11 +9,12 @@
 // TRNAMT, CHECKNUM, NAME or the NAME of a PAYEE, MEMO) and its ledger balance
 // (<LEDGERBAL><BALAMT>; an empty BALAMT means the statement gives no balance). An
 // amount has at most four decimals (a fraction of a cent is rounded half away from
-// zero, and the transaction says so). The date of a transaction is the calendar day of
-// its DTPOSTED as the bank wrote it (YYYYMMDD, the time and zone after it left alone).
-// Element values are decoded (&amp; &lt; &gt; &quot; &apos; &#N; &#xN;) and taken as
-// UTF-8 when valid, else as Windows-1252. Elements the reader does not know (a bank's
-// own, Intuit's) are skipped.
+// zero, and the transaction says so); an amount in another currency (a CURRENCY
+// aggregate in the transaction) is converted at its CURRATE. The date of a transaction is the
+// calendar day of its DTPOSTED as the bank wrote it (YYYYMMDD, the time and zone after it left
+// alone). Element values are decoded (&amp; &lt; &gt; &quot; &apos; &#N; &#xN;) and taken as UTF-8
+// when valid, else as Windows-1252. Elements the reader does not know (a bank's own, Intuit's) are
+// skipped.
 //
 // What is refused: a file that does not end with </OFX> (comments after it aside), a
 // transaction not closed by </STMTTRN> or without a valid TRNAMT or DTPOSTED, a
@@ -29,7 +30,7 @@
 namespace tw::tallyutil {
 
 // True when the start of a file looks like OFX: "OFXHEADER:" first, or an XML
-// declaration followed by an <?OFX processing instruction, or <OFX> first.
+// declaration followed by an <?OFX processing instruction or by <OFX>, or <OFX> first.
 bool looks_like_ofx(std::string_view head);
 
 // Reads the OFX text of a file. account picks one statement where the file holds

@@ -40,9 +40,11 @@ TEST(StatementOfxTest, AmountsOfUpToFourDecimalsAreReadToTheCent) {
     std::int64_t cents;
     bool rounded;
   } cases[] = {
-      {"-33.7200", -3372, false}, {"-00000000001500.0000", -150000, false},
-      {"-33.725", -3373, true},   {"33.7249", 3372, true},
-      {"+0.005", 1, true},        {"12,5", 1250, false},
+      {"-33.7200", -3372, false},    {"-00000000001500.0000", -150000, false},
+      {"-33.725", -3373, true},      {"33.7249", 3372, true},
+      {"+0.005", 1, true},           {"12,5", 1250, false},
+      {"-1,234.56", -123456, false}, {"-1.234,56", -123456, false},
+      {"+12.50", 1250, false},       {"-0.00", 0, false},
   };
   for (const Case& c : cases) {
     Statement s;
@@ -56,6 +58,37 @@ TEST(StatementOfxTest, AmountsOfUpToFourDecimalsAreReadToTheCent) {
   std::string error;
   EXPECT_FALSE(read(sgml(debit("1.00005")), &s, &error));
   EXPECT_EQ(error, "line 16: bad amount \"1.00005\" (a number with at most four decimals)");
+  EXPECT_FALSE(read(sgml(debit("-12,34.56")), &s, &error));
+  // Beyond what 63 bits hold in ten-thousandths: refused, never wrapped round.
+  EXPECT_FALSE(read(sgml(debit("999999999999999.99")), &s, &error));
+  EXPECT_TRUE(read(sgml(debit("-00099999999999999.99")), &s, &error)) << error;
+}
+
+TEST(StatementOfxTest, AnAmountInAnotherCurrencyIsConvertedAtItsRate) {
+  // CURRENCY: the amount is in dollars and the rate makes it the statement's euros;
+  // ORIGCURRENCY: the amount is in euros already.
+  const std::string text = sgml(
+      "<STMTTRN><TRNTYPE>POS<DTPOSTED>20240105<TRNAMT>-20.00<FITID>1<NAME>Hotel"
+      "<CURRENCY><CURRATE>0.9<CURSYM>USD</CURRENCY></STMTTRN>\n"
+      "<STMTTRN><TRNTYPE>POS<DTPOSTED>20240106<TRNAMT>-10.01<FITID>2<NAME>Taxi"
+      "<CURRENCY><CURRATE>0.91235<CURSYM>USD</CURRENCY></STMTTRN>\n"
+      "<STMTTRN><TRNTYPE>POS<DTPOSTED>20240107<TRNAMT>-7.50<FITID>3<NAME>Pub"
+      "<ORIGCURRENCY><CURRATE>1.17<CURSYM>GBP</ORIGCURRENCY></STMTTRN>\n");
+  Statement s;
+  std::string error;
+  ASSERT_TRUE(read(text, &s, &error)) << error;
+  ASSERT_EQ(s.transactions.size(), 3u);
+  EXPECT_EQ(s.transactions[0].cents, -1800);
+  EXPECT_EQ(s.transactions[0].rounded_from, "");
+  EXPECT_EQ(s.transactions[1].cents, -913);  // -9.1326235
+  EXPECT_EQ(s.transactions[1].rounded_from, "-10.01 USD at 0.91235");
+  EXPECT_EQ(s.transactions[2].cents, -750);
+  const std::string bad = sgml(
+      "<STMTTRN><TRNTYPE>POS<DTPOSTED>20240105<TRNAMT>-20.00<FITID>1<NAME>Hotel"
+      "<CURRENCY><CURSYM>USD</CURRENCY></STMTTRN>\n");
+  EXPECT_FALSE(read(bad, &s, &error));
+  EXPECT_EQ(error,
+            "line 16: the amount -20.00 is in USD with the rate \"\" (CURRATE), which is no rate");
 }
 
 TEST(StatementOfxTest, AnEmptyLedgerBalanceIsNoBalanceAndAvailBalIsNotIt) {
@@ -196,9 +229,22 @@ TEST(StatementOfxTest, WhatIsNoBankStatementOrIsDamagedIsRefusedPlainly) {
     EXPECT_FALSE(read(c.text, &s, &error)) << c.name;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
   }
+  std::string error;
+  // An OFX 2 file without its <?OFX ...?> instruction, in lower case with a BOM and
+  // CR LF, is OFX all the same.
+  Statement xml;
+  ASSERT_TRUE(
+      read("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ofx><bankmsgsrsv1>"
+           "<stmttrnrs><stmtrs><curdef>USD</curdef><bankacctfrom><acctid>7</acctid>"
+           "</bankacctfrom><banktranlist><stmttrn><trntype>debit</trntype><dtposted>"
+           "20240105</dtposted><trnamt>-2.00</trnamt><name>A &amp; B</name></stmttrn>"
+           "</banktranlist></stmtrs></stmttrnrs></bankmsgsrsv1></ofx>\r\n",
+           &xml, &error))
+      << error;
+  ASSERT_EQ(xml.transactions.size(), 1u);
+  EXPECT_EQ(xml.transactions[0].payee, "A & B");
   // A comment after </OFX> is no damage.
   Statement s;
-  std::string error;
   EXPECT_TRUE(read(good + "<!-- end -->\n", &s, &error)) << error;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/statements/statement_qif.h"
 
 #include <cctype>
+#include <string>
 #include <vector>
 
 #include "runtime/core/day_number.h"
@@ -77,6 +78,20 @@ struct Pending {
 
 std::string at_line(std::size_t line) { return "line " + std::to_string(line) + ": "; }
 
+// A T line's amount. With both '.' and ',' in it, the later one is the decimal point
+// and the other groups thousands ("1,234.56", "1.234,56"); a lone ',' groups thousands
+// where it can ("1,234") and is the decimal point otherwise ("-1,50").
+std::optional<std::int64_t> qif_cents(std::string_view amount) {
+  const std::size_t comma = amount.rfind(','), dot = amount.rfind('.');
+  if (comma != std::string_view::npos && (dot == std::string_view::npos || dot < comma)) {
+    if (dot == std::string_view::npos) {
+      if (std::optional<std::int64_t> cents = parse_money(amount, '.', ',')) return cents;
+    }
+    return parse_money(amount, ',', '.');
+  }
+  return parse_money(amount, '.', ',');
+}
+
 // A transaction whose fields are complete; its date is read once the order is known.
 bool check_fields(const Pending& p, std::string* error) {
   if (!p.has_date) {
@@ -87,7 +102,7 @@ bool check_fields(const Pending& p, std::string* error) {
     *error = at_line(p.line) + "the transaction has no amount (T line)";
     return false;
   }
-  if (!parse_money(p.amount, '.', ',')) {
+  if (!qif_cents(p.amount)) {
     *error = at_line(p.line) + "bad amount \"" + p.amount + "\"";
     return false;
   }
@@ -139,7 +154,7 @@ StatementTransaction transaction_of(const Pending& p, std::int32_t date) {
   StatementTransaction t;
   t.line = p.line;
   t.date = date;
-  t.cents = *parse_money(p.amount, '.', ',');
+  t.cents = *qif_cents(p.amount);
   t.check_number = parse_check_number(p.number);
   t.kind = t.cents > 0           ? BankKind::kCredit
            : t.check_number != 0 ? BankKind::kCheck
@@ -147,6 +162,23 @@ StatementTransaction transaction_of(const Pending& p, std::int32_t date) {
   t.payee = p.payee;
   t.memo = p.memo;
   return t;
+}
+
+// The next line of the file without its end: "\n", "\r\n" or a lone "\r" (as older
+// Macintosh programs end lines) ends it. False at the end of the file.
+bool next_line(std::istream& in, std::string* line) {
+  line->clear();
+  bool any = false;
+  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+    any = true;
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (in.peek() == '\n') in.get();
+      return true;
+    }
+    *line += static_cast<char>(c);
+  }
+  return any;
 }
 
 // One account of the file that is read: its name and type and its records.
@@ -185,10 +217,9 @@ bool read_qif_statement(std::istream& in, const QifOptions& options, Statement* 
   std::string raw;
   std::size_t line_no = 0;
   Pending p;
-  while (std::getline(in, raw)) {
+  while (next_line(in, &raw)) {
     ++line_no;
     if (line_no == 1 && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     const std::string text = utf8_text(raw);
     const std::string_view line = trim(text);
     if (line.empty()) continue;

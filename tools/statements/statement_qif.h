@@ -17,11 +17,13 @@
 //      2049 and 50 to 99 are 1950 to 1999. The order of month and day is the option's,
 //      or, without one, the one order all the account's dates fit; dates that fit both
 //      month/day and day/month with another meaning are refused, never guessed.
-//   T  amount (U the same, when T is missing): signed, '.' as decimal point, ',' may
-//      group thousands, at most two decimals
+//   T  amount (U the same, when T is missing): signed, at most two decimals, '.' as
+//      decimal point and ',' grouping thousands in threes; with the two the other way
+//      round ("-1.234,56"), or a ',' that cannot group ("-1,50"), ',' is the point
 //   N  check number (other texts such as "DEP" or "ATM" say the transaction is no check)
 //   P  payee, M memo; C, L, A, S, E, $ and other letters are read and left alone
-// The text is taken as UTF-8 when it is valid UTF-8 and as Windows-1252 otherwise.
+// The text is taken as UTF-8 when it is valid UTF-8 and as Windows-1252 otherwise; a
+// line ends in LF, CR LF or a lone CR.
 
 #include <istream>
 #include <optional>

@@ -68,6 +68,47 @@ TEST(StatementQifTest, TheNumberSaysWhetherMoneyOutIsACheck) {
   }
 }
 
+TEST(StatementQifTest, AmountsAreReadWithTheirSeparatorsAsTheBankMeantThem) {
+  struct Case {
+    const char* amount;
+    std::optional<std::int64_t> cents;
+  } cases[] = {
+      {"-1,234.56", -123456},
+      {"1,234,567.8", 123456780},
+      {"+12.50", 1250},
+      {"1,234", 123400},
+      {"-1,50", -150},
+      {"-1.234,56", -123456},
+      {"-0.00", 0},
+      {"1,23,456.00", std::nullopt},
+      {"12,3456.00", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Statement s;
+    std::string error;
+    const bool ok =
+        read(std::string("!Type:Bank\nD2024-01-05\nT") + c.amount + "\n^\n", {}, &s, &error);
+    EXPECT_EQ(ok, c.cents.has_value()) << c.amount << ": " << error;
+    if (ok && c.cents) {
+      EXPECT_EQ(s.transactions[0].cents, *c.cents) << c.amount;
+    }
+  }
+}
+
+TEST(StatementQifTest, LinesEndInLfCrLfOrALoneCr) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    std::string text = "\xEF\xBB\xBF!Type:Bank|D01/25/2024|T-4.00|PShop|^|D01/26/2024|T5|^|";
+    std::string lines;
+    for (char c : text) lines += c == '|' ? std::string(end) : std::string(1, c);
+    Statement s;
+    std::string error;
+    ASSERT_TRUE(read(lines, {}, &s, &error)) << error;
+    ASSERT_EQ(s.transactions.size(), 2u);
+    EXPECT_EQ(s.transactions[0].payee, "Shop");
+    EXPECT_EQ(s.transactions[1].line, 6u);
+  }
+}
+
 TEST(StatementQifTest, TheDateOrderIsTheOneEveryDateFitsAndNeverAGuess) {
   auto file = [](std::initializer_list<const char*> dates) {
     std::string s = "!Type:Bank\n";

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "app/shell/file_declarations.h"
+#include "app/shell/records.h"
+#include "app/shell/statements.h"
 #include "runtime/core/day_number.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/core/error_table.h"
@@ -17,6 +19,7 @@
 #include "runtime/storage/transaction_log.h"
 #include "tools/tallyutil/tallyutil_csv.h"
 #include "tools/tallyutil/tallyutil_field_check.h"
+#include "tools/tallyutil/tallyutil_history.h"
 #include "tools/tallyutil/tallyutil_journal.h"
 #include "tools/tallyutil/tallyutil_key_duplicates.h"
 #include "tools/tallyutil/tallyutil_options.h"
@@ -294,6 +297,7 @@ int pack_command(const std::string& file, std::ostream& out, std::ostream& err) 
   int status = kExitUsage;
   std::unique_ptr<Session> s = open_session(file, err, Access::kReadWrite, &status);
   if (!s) return status;
+  if (!s->back_up_first(err)) return kExitProblem;
   std::string stop;
   if (!s->run([&] { s->file().pack(); }, &stop)) {
     report_stop(*s, stop, err);
@@ -304,7 +308,11 @@ int pack_command(const std::string& file, std::ostream& out, std::ostream& err) 
   // The key build counts values a unique key holds twice; only then is the file read
   // again, to name the records.
   const bool shared = s->file().shared_unique_values() > 0;
-  s->run([&] { s->file().close(); }, &stop);
+  // A write that fails only at the close stops the program there: the pack has failed.
+  if (!s->run([&] { s->file().close(); }, &stop)) {
+    report_stop(*s, stop, err);
+    return kExitProblem;
+  }
   if (shared && report_shared_values(*s, err)) {
     err << s->full_path() << ": packed, " << counted(records, "record", "records")
         << ", but a unique key cannot be built\n";
@@ -332,17 +340,16 @@ int export_command(const std::string& file, std::ostream& out, std::ostream& err
         // The rows are gathered and written in pieces of about 64 KiB.
         std::string rows = std::string(kRegisterCsvHeader) + "\r\n";
         std::string scratch;
-        f.set(kRegDateKey);
-        while (!f.eof()) {
-          f.next();
-          if (s->runtime().error_code() != 0) break;
-          append_register_csv_row(f.record(), &rows, &scratch);
+        const app::RegRecord& record = app::bind_record<app::RegRecord>(f);
+        code = app::for_each_record(s->runtime(), f, kRegDateKey, [&] {
+          append_register_csv_row(record, &rows, &scratch);
           rows += "\r\n";
           if (rows.size() >= kExportPiece) {
             out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
             rows.clear();
           }
-        }
+          return true;
+        });
         out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
       },
       &stop);
@@ -365,6 +372,7 @@ struct Command {
   std::vector<OptionSpec> options;
   std::size_t operands;
   int (*run)(const ParsedOptions& options, std::ostream& out, std::ostream& err);
+  bool optional_operand = false;  // one more operand may follow (undo's N, restore's NAME)
 };
 
 const std::vector<Command>& commands() {
@@ -382,7 +390,7 @@ const std::vector<Command>& commands() {
          return verify_command(o.operands[0], out, err);
        }},
       {"pack",
-       {{"wait", true}},
+       {{"wait", true}, {"no-backup", false}},
        1,
        [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
          return pack_command(o.operands[0], out, err);
@@ -392,13 +400,13 @@ const std::vector<Command>& commands() {
        1,
        export_format_command},
       {"import",
-       {{"wait", true}},
+       {{"wait", true}, {"no-backup", false}},
        2,
        [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
          return import_command(o.operands[0], o.operands[1], out, err);
        }},
       {"salvage",
-       {{"wait", true}},
+       {{"wait", true}, {"no-backup", false}},
        1,
        [](const ParsedOptions& o, std::ostream& out, std::ostream& err) {
          return salvage_command(o.operands[0], out, err);
@@ -407,6 +415,7 @@ const std::vector<Command>& commands() {
        {{"apply", false},
         {"add-unmatched", false},
         {"wait", true},
+        {"no-backup", false},
         {"balance", true},
         {"account", true},
         {"date-order", true}},
@@ -416,6 +425,10 @@ const std::vector<Command>& commands() {
        {{"html", true}, {"from", true}, {"to", true}, {"title", true}, {"entries", true}},
        1,
        report_command},
+      {"history", {{"last", true}}, 1, history_command},
+      {"undo", {{"wait", true}, {"no-backup", false}}, 1, undo_command, true},
+      {"backups", {}, 1, backups_command},
+      {"restore", {{"wait", true}, {"no-backup", false}}, 1, restore_command, true},
   };
   return kCommands;
 }
@@ -426,6 +439,15 @@ int run_tallyutil(const std::vector<std::string>& args, std::ostream& out, std::
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
     out << help_text();
     return 0;
+  }
+  // "tallyutil help export" and "tallyutil --help export" ask what "export --help" asks.
+  if (args.size() == 2 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+    if (const CommandUsage* usage = find_command_usage(args[1])) {
+      out << command_help_text(*usage);
+      return 0;
+    }
+    err << "tallyutil: unknown command \"" << shown(args[1]) << "\"\n" << usage_text();
+    return kExitUsage;
   }
   if (args.size() == 1 && args[0] == "--version") {
     out << version_text();
@@ -465,12 +487,15 @@ int run_tallyutil(const std::vector<std::string>& args, std::ostream& out, std::
     }
     session_settings().wait_seconds = std::stoi(v);
   }
-  if (options.operands.size() != command->operands) {
+  session_settings().no_backup = options.has("no-backup");
+  const std::size_t most = command->operands + (command->optional_operand ? 1 : 0);
+  if (options.operands.size() < command->operands || options.operands.size() > most) {
     err << "tallyutil " << command->name << ": "
         << (options.operands.size() < command->operands ? "too few" : "too many") << " operands\n"
         << command_synopsis_text(usage);
     return kExitUsage;
   }
+  session_settings().command = std::string(command->name);
   return command->run(options, out, err);
 }
 

@@ -5,22 +5,25 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell/file_declarations.h"
 #include "platform/cp437.h"
 #include "runtime/core/day_number.h"
-#include "runtime/storage/data_file_bytes.h"
 
 namespace tw::tallyutil {
 
 namespace {
 
-constexpr int kAmountDigits = 5;  // DECIMAL(5,2)
-constexpr int kAmountPlaces = 2;
-constexpr std::size_t kAmountSize = 4;
+// The register's two amounts, REG:CHECK_AMT and REG:DEPOSIT_AMT: DECIMAL(5,2), written
+// and read digit by digit so that an amount goes to and from its text exactly.
+using Amount = decltype(app::RegRecord::CHECK_AMT);
+constexpr int kAmountDigits = Amount::kDigits;
+constexpr int kAmountPlaces = Amount::kPlaces;
+constexpr std::size_t kAmountSize = Amount::kSize;
 
-// UTF-8 text into a blank-padded PC-character field of n bytes. Returns "" or a reason.
-std::string put_text(std::string_view text, std::uint8_t* out, std::size_t n,
-                     std::string_view column) {
+// UTF-8 text into a blank-padded PC-character field. Returns "" or a reason.
+template <int N>
+std::string put_text(std::string_view text, String<N>& field, std::string_view column) {
+  constexpr std::size_t n = N;
+  std::uint8_t* out = field.data();
   // Plain ASCII that fits is stored as it is (what the general way below gives it).
   if (text.size() <= n && std::all_of(text.begin(), text.end(), [](char c) {
         return c != 0 && static_cast<unsigned char>(c) < 0x80;
@@ -87,8 +90,10 @@ void set_nibble(std::uint8_t* p, int i, int v) {
   }
 }
 
-// "-12.3", "0.05", "99999.99" into a DECIMAL(5,2) image. Returns "" or a reason.
-std::string put_amount(std::string_view text, std::uint8_t* out, std::string_view column) {
+// "12.3", "+0.05", "99999.99" into a DECIMAL(5,2) image. Returns "" or a reason (a
+// negative amount is one).
+std::string put_amount(std::string_view text, Amount& amount, std::string_view column) {
+  std::uint8_t* out = amount.data();
   std::memset(out, 0, kAmountSize);
   if (text.empty()) return "";  // no amount: 0.00
   bool negative = false;
@@ -128,7 +133,12 @@ std::string put_amount(std::string_view text, std::uint8_t* out, std::string_vie
     set_nibble(out, 1 + k, digits[k] - '0');
     any = any || digits[k] != '0';
   }
-  if (negative && any) out[0] |= 0x80;
+  // The forms keep no sign: a negative amount would move the balance the wrong way,
+  // and saving the entry in its form would flip it.
+  if (negative && any) {
+    return std::string(column) + " \"" + std::string(text) +
+           "\" is negative (money out is a check, a withdrawal or a service charge)";
+  }
   return "";
 }
 
@@ -354,11 +364,15 @@ void append_text_field(const std::uint8_t* p, std::size_t n, std::string* out,
   out->push_back('"');
 }
 
+template <int N>
+void append_text_field(const String<N>& field, std::string* out, std::string* scratch) {
+  append_text_field(field.data(), static_cast<std::size_t>(N), out, scratch);
+}
+
 }  // namespace
 
-void append_register_csv_row(const std::uint8_t* r, std::string* out, std::string* scratch) {
-  const std::int32_t day = static_cast<std::int32_t>(le::get32(r + reg_field::kDate));
-  const CivilDate d = civil_date(day);
+void append_register_csv_row(const app::RegRecord& r, std::string* out, std::string* scratch) {
+  const CivilDate d = civil_date(r.DATE.get());
   if (d.year != 0) {
     append_number(d.year, out);
     out->push_back('-');
@@ -367,22 +381,22 @@ void append_register_csv_row(const std::uint8_t* r, std::string* out, std::strin
     append_two_digits(d.day, out);
   }
   out->push_back(',');
-  append_number(static_cast<std::int16_t>(le::get16(r + reg_field::kCheckNumber)), out);
+  append_number(r.CHECK_NUMBER.get(), out);
   out->push_back(',');
-  append_number(r[reg_field::kActionType], out);
+  append_number(r.ACTION_TYPE.get(), out);
   out->push_back(',');
-  append_text_field(r + reg_field::kPayee, 46, out, scratch);
+  append_text_field(r.PAYEE, out, scratch);
   out->push_back(',');
-  append_amount(r + reg_field::kCheckAmt, out);
+  append_amount(r.CHECK_AMT.data(), out);
   out->push_back(',');
-  append_amount(r + reg_field::kDepositAmt, out);
+  append_amount(r.DEPOSIT_AMT.data(), out);
   out->push_back(',');
-  append_text_field(r + reg_field::kReconcile, 3, out, scratch);
+  append_text_field(r.RECONCILE, out, scratch);
   out->push_back(',');
-  append_text_field(r + reg_field::kRemark, 25, out, scratch);
+  append_text_field(r.REMARK, out, scratch);
 }
 
-std::string register_csv_row(const std::uint8_t* r) {
+std::string register_csv_row(const app::RegRecord& r) {
   std::string row, scratch;
   append_register_csv_row(r, &row, &scratch);
   return row;
@@ -394,16 +408,18 @@ bool is_register_csv_header(const std::vector<std::string>& fields) {
   return joined == kRegisterCsvHeader;
 }
 
-std::string register_record_from_csv(const std::vector<std::string>& f, std::uint8_t* r) {
+std::string register_record_from_csv(const std::vector<std::string>& f, app::RegRecord* r) {
   if (f.size() != kRegisterCsvColumns) {
     return std::to_string(f.size()) + " columns instead of " + std::to_string(kRegisterCsvColumns);
   }
-  std::memset(r, ' ', kRegRecordLength);
+  *r = app::RegRecord{};  // texts blank, numbers 0: TAX and ACCOUNT stay blank
   // Date.
   int y = 0, m = 0, d = 0;
   const std::string& date = f[0];
   if (date.empty()) {
-    le::put32(r + reg_field::kDate, 0);  // no date, as export writes it
+    // Export writes an entry without a date so; the program makes none (its forms
+    // refuse an empty date), so neither does import.
+    return "no date (every entry needs one)";
   } else if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
              !read_date_numbers(date, &y, &m, &d) || !valid_date(y, m, d)) {
     return "bad date \"" + date + "\" (YYYY-MM-DD from 1801-01-01 to 2099-12-31)";
@@ -411,30 +427,25 @@ std::string register_record_from_csv(const std::vector<std::string>& f, std::uin
     for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
       if (date[i] < '0' || date[i] > '9') return "bad date \"" + date + "\"";
     }
-    le::put32(r + reg_field::kDate, static_cast<std::uint32_t>(day_number(y, m, d)));
+    r->DATE = day_number(y, m, d);
   }
   long check = 0;
   if (!parse_int(f[1], -32768, 32767, &check)) {
     return "bad check number \"" + f[1] + "\" (an integer up to 32767)";
   }
-  le::put16(r + reg_field::kCheckNumber,
-            static_cast<std::uint16_t>(static_cast<std::int16_t>(check)));
+  r->CHECK_NUMBER = static_cast<std::int32_t>(check);
   long type = 0;
   if (!parse_int(f[2], 1, 4, &type)) {
     return "bad type \"" + f[2] + "\" (1 check, 2 deposit, 3 withdrawal, 4 service charge)";
   }
-  r[reg_field::kActionType] = static_cast<std::uint8_t>(type);
+  r->ACTION_TYPE = static_cast<std::int32_t>(type);
   // As verify has it: the program's check form takes only numbers above 0.
-  if (type == 1 && check <= 0) return "a check (type 1) needs a check number above 0";
-  if (std::string e = put_text(f[3], r + reg_field::kPayee, 46, "payee"); !e.empty()) return e;
-  if (std::string e = put_amount(f[4], r + reg_field::kCheckAmt, "check_amt"); !e.empty()) return e;
-  if (std::string e = put_amount(f[5], r + reg_field::kDepositAmt, "deposit_amt"); !e.empty()) {
-    return e;
-  }
-  if (std::string e = put_text(f[6], r + reg_field::kReconcile, 3, "reconcile"); !e.empty()) {
-    return e;
-  }
-  if (std::string e = put_text(f[7], r + reg_field::kRemark, 25, "remark"); !e.empty()) return e;
+  if (type == app::kCheck && check <= 0) return "a check (type 1) needs a check number above 0";
+  if (std::string e = put_text(f[3], r->PAYEE, "payee"); !e.empty()) return e;
+  if (std::string e = put_amount(f[4], r->CHECK_AMT, "check_amt"); !e.empty()) return e;
+  if (std::string e = put_amount(f[5], r->DEPOSIT_AMT, "deposit_amt"); !e.empty()) return e;
+  if (std::string e = put_text(f[6], r->RECONCILE, "reconcile"); !e.empty()) return e;
+  if (std::string e = put_text(f[7], r->REMARK, "remark"); !e.empty()) return e;
   return "";
 }
 

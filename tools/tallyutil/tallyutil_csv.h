@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/shell/records.h"
+
 namespace tw::tallyutil {
 
 inline constexpr std::string_view kRegisterCsvHeader =
@@ -54,17 +56,18 @@ class CsvReader {
 // A field as written: quoted only where needed.
 std::string csv_field(std::string_view text);
 
-// The CSV row (without line end) of a register record (107 bytes).
-std::string register_csv_row(const std::uint8_t* record);
+// The CSV row (without line end) of a register record.
+std::string register_csv_row(const app::RegRecord& record);
 // Appends that row to *out; *scratch is working space (an export reuses both, so that a
 // row costs no allocation once they have grown).
-void append_register_csv_row(const std::uint8_t* record, std::string* out, std::string* scratch);
+void append_register_csv_row(const app::RegRecord& record, std::string* out, std::string* scratch);
 
-// Fills a register record (107 bytes) from a row's fields. Returns "" on success, else
-// the reason the row is refused (wrong column count, bad date, bad number, amount out
-// of range, bad type, text too long or not in the PC character set); the record is
-// then unspecified.
-std::string register_record_from_csv(const std::vector<std::string>& fields, std::uint8_t* record);
+// Fills a register record from a row's fields. Returns "" on success, else the reason
+// the row is refused (wrong column count, bad or missing date, bad number, amount
+// negative or out of range, bad type, text too long or not in the PC character set);
+// the record is then unspecified.
+std::string register_record_from_csv(const std::vector<std::string>& fields,
+                                     app::RegRecord* record);
 
 // True when the fields are the header line.
 bool is_register_csv_header(const std::vector<std::string>& fields);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <ostream>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -60,6 +61,8 @@ class UniqueValues {
   std::vector<std::string> values_;
 };
 
+constexpr const char* kImportLabel = "import";
+
 }  // namespace
 
 int import_register(const std::string& file, const std::string& csv_file, std::ostream& out,
@@ -82,6 +85,7 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
   }
   // Never a new empty register beside the records an interrupted pack left.
   if (report_leftover_pack(*s, err)) return kExitProblem;
+  if (!s->back_up_first(err)) return kExitProblem;
   const std::string csv_name = shown(csv_file);
   RecordFile& f = s->file();
   Runtime& rt = s->runtime();
@@ -96,11 +100,13 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
         code = rt.error_code();
         if (code != 0) return;
         UniqueValues unique(f);
+        // The whole load is one change: the register's history records every entry added.
+        f.begin_transaction(kImportLabel);
         CsvReader reader(in);
         CsvRow row;
         std::string why;
         bool first = true;
-        std::vector<std::uint8_t> record(kRegRecordLength);
+        app::RegRecord record;
         std::vector<std::uint8_t> batch;
         batch.reserve(static_cast<std::size_t>(kRowsPerWrite) * kRegRecordLength);
         auto flush = [&] {
@@ -122,12 +128,12 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
             continue;
           }
           first = false;
-          if (why = register_record_from_csv(row.fields, record.data()); !why.empty()) {
+          if (why = register_record_from_csv(row.fields, &record); !why.empty()) {
             err << csv_name << ":" << row.line << ": " << why << "\n";
             ++refused;
             continue;
           }
-          if (const UniqueValues::Result taken = unique.take(record.data());
+          if (const UniqueValues::Result taken = unique.take(record_bytes(record).data());
               taken != UniqueValues::kFree) {
             err << csv_name << ":" << row.line << ": check number " << row.fields[1]
                 << (taken == UniqueValues::kInRegister ? " is already in the register\n"
@@ -135,16 +141,19 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
             ++refused;
             continue;
           }
-          batch.insert(batch.end(), record.begin(), record.end());
+          const std::span<const std::uint8_t> bytes = record_bytes(record);
+          batch.insert(batch.end(), bytes.begin(), bytes.end());
           ++added;
           if (batch.size() == static_cast<std::size_t>(kRowsPerWrite) * kRegRecordLength) flush();
         }
         flush();
         finishing = true;
         if (added > 0) f.finish_append();
+        f.commit_transaction();
       },
       &stop);
-  if (!ran) {
+  // A write may fail only at the close: that stops the program as any failed write does.
+  if (!ran || !s->close_files(&stop)) {
     err << s->full_path() << ": the program stopped:\n" << stop << "\n";
     // Rows are counted in the header only at the end: before that a stop adds none.
     if (finishing) {

@@ -46,7 +46,8 @@ void write_rows(const std::string& path, int first, int count) {
 }
 
 TEST(TallyutilImportCrash, AKillLeavesTheOldRegisterOrOneThatPackCures) {
-  const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  const fs::path base =
+      ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
   std::string pattern = (base / "twimportXXXXXX").string();
   const fs::path dir = mkdtemp(pattern.data());
   const std::string reg = (dir / "HOME.REG").string();

@@ -44,12 +44,31 @@ void HostClock::sleep_ms(int ms) {
 
 std::optional<KeyEvent> EnterKeyboard::read(int) { return KeyEvent{0x1C, 0x0D, 0}; }
 
+namespace {
+
+DriveDecorator& drive_decorator() {
+  static DriveDecorator decorator;
+  return decorator;
+}
+
+}  // namespace
+
+void set_drive_decorator(DriveDecorator decorator) { drive_decorator() = std::move(decorator); }
+
 ToolPlatform::ToolPlatform(const std::string& host_directory, bool read_only) {
   HostDrivesSettings settings = HostDrivesSettings::from_environment(
       host_directory, [](const char* name) { return std::getenv(name); });
   settings.roots[2] = host_directory;  // C: is always the file's own directory
   drives_ = std::make_unique<HostDrives>(settings);
-  if (read_only) read_only_ = std::make_unique<ReadOnlyDrives>(*drives_);
+  if (drive_decorator()) decorated_ = drive_decorator()(*drives_);
+  Drives& below = decorated_ ? *decorated_ : static_cast<Drives&>(*drives_);
+  if (read_only) read_only_ = std::make_unique<ReadOnlyDrives>(below);
+}
+
+Drives& ToolPlatform::drives() {
+  if (read_only_) return *read_only_;
+  if (decorated_) return *decorated_;
+  return *drives_;
 }
 
 }  // namespace tw::tallyutil

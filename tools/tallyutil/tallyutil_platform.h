@@ -4,6 +4,7 @@
 // needs drives and the clock; a fatal halt draws its window on the unseen console and
 // any key it waits for is answered at once with Enter, so the tool never blocks.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,12 @@ class EnterKeyboard final : public Keyboard {
   void set_num_lock(bool) override {}
 };
 
+// What tests put between the host drives and the engine (a FaultyDrives over them, to
+// make a disk fail at a chosen call): made afresh over the host drives of each
+// ToolPlatform made while it is set. Empty (the default): the host drives themselves.
+using DriveDecorator = std::function<std::unique_ptr<Drives>(Drives& host)>;
+void set_drive_decorator(DriveDecorator decorator);
+
 class ToolPlatform final : public Platform {
  public:
   // Drive C: is host_directory (whatever TALLYWICK_DRIVE_C says); further letters as
@@ -45,7 +52,7 @@ class ToolPlatform final : public Platform {
 
   Console& console() override { return console_; }
   Keyboard& keyboard() override { return keyboard_; }
-  Drives& drives() override { return read_only_ ? static_cast<Drives&>(*read_only_) : *drives_; }
+  Drives& drives() override;
   PrinterDevice& printer() override { return printer_; }
   Clock& clock() override { return clock_; }
   Sound& sound() override { return sound_; }
@@ -60,6 +67,7 @@ class ToolPlatform final : public Platform {
   MemorySound sound_;
   AtomicBreakFlag break_flag_;
   std::unique_ptr<HostDrives> drives_;
+  std::unique_ptr<Drives> decorated_;  // over drives_, when a decorator is set
   std::unique_ptr<ReadOnlyDrives> read_only_;
 };
 

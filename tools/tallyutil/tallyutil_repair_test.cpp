@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "app/shell/file_declarations.h"
+#include "platform/faulty_drives.h"
+#include "platform/forwarding_drives.h"
 #include "runtime/storage/data_file_format.h"
 #include "tools/tallyutil/tallyutil_commands.h"
+#include "tools/tallyutil/tallyutil_platform.h"
 #include "tools/tallyutil/tallyutil_salvage.h"
+#include "tools/tallyutil/tallyutil_test_run.h"
 #include "tools/tallyutil/tallyutil_text.h"
 
 namespace tw::tallyutil {
@@ -66,21 +72,6 @@ class Register {
   fs::path root_;
   int status_ = 0;
 };
-
-struct Result {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-Result run(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  Result r;
-  r.status = run_tallyutil(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
 
 bool has(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
@@ -183,6 +174,109 @@ TEST(TallyutilRepairTest, SalvageKeepsTheIntactEntriesOfAFileCutShort) {
                   "2 entries kept, no record lost; the damaged file is kept as "
                   "C:\\HOME.B01"))
       << again.out;
+}
+
+// Under a FaultyDrives: counts the closes of a handle of the register's data or key
+// files that was written to (a handle only read, or held as a lock, writes nothing at its
+// close; the log, the kept copy and the salvage's new file are not the register's).
+class DataCloses final : public ForwardingDrives {
+ public:
+  using ForwardingDrives::ForwardingDrives;
+  int open(std::string_view path, OpenMode mode, DosHandle* handle) override {
+    const int r = inner_.open(path, mode, handle);
+    if (r == 0) note(path, *handle);
+    return r;
+  }
+  int create(std::string_view path, DosHandle* handle) override {
+    const int r = inner_.create(path, handle);
+    if (r == 0) note(path, *handle);
+    return r;
+  }
+  int write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) override {
+    if (data_.count(handle) != 0) written_.insert(handle);
+    return inner_.write(handle, buffer, size, done);
+  }
+  int close(DosHandle handle) override {
+    data_.erase(handle);
+    closes += static_cast<int>(written_.erase(handle));
+    return inner_.close(handle);
+  }
+  int closes = 0;
+
+ private:
+  void note(std::string_view path, DosHandle handle) {
+    for (std::string_view file : {"HOME.REG", "HOME.K01", "HOME.K02"}) {
+      if (path.ends_with(file)) data_.insert(handle);
+    }
+  }
+  std::set<DosHandle> data_;     // handles of HOME.REG, HOME.K01 and HOME.K02
+  std::set<DosHandle> written_;  // of those, the ones written to
+};
+
+struct DriveLayers {
+  explicit DriveLayers(Drives& host) : data(host), faulty(data) {}
+  DataCloses data;
+  FaultyDrives faulty;
+};
+
+// The drives a command runs on here: FaultyDrives over DataCloses over the host. With
+// fail_at, the fail_at-th close of the register written to fails (from 1), as a write that
+// shows only at the close does.
+class CloseFaultDrives final : private DriveLayers, public ForwardingDrives {
+ public:
+  CloseFaultDrives(Drives& host, int fail_at, int* last)
+      // As a Drives: a FaultyDrives is a ForwardingDrives too, whose copy is not meant.
+      : DriveLayers(host), ForwardingDrives(static_cast<Drives&>(faulty)) {
+    // The watcher runs after each close has reached the host, before its fault is looked at.
+    faulty.watch_changes([this, fail_at, last] {
+      if (data.closes == *last) return;
+      *last = data.closes;
+      if (*last == fail_at) faulty.fail(DiskOp::kClose, EIO, 1);
+    });
+  }
+};
+
+struct CloseFault {
+  explicit CloseFault(int fail_at = 0) {
+    set_drive_decorator([this, fail_at](Drives& host) {
+      return std::make_unique<CloseFaultDrives>(host, fail_at, &closes);
+    });
+  }
+  ~CloseFault() { set_drive_decorator(nullptr); }
+  int closes = 0;  // the closes of the register written to, so far
+};
+
+TEST(TallyutilRepairTest, ACommandThatWritesFailsWhenTheFinalCloseFails) {
+  struct Case {
+    const char* command;
+    const char* done;
+  } cases[] = {{"pack", "packed"}, {"salvage", "salvaged"}, {"import", "added"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    auto args = [&c](const Register& reg) {
+      std::vector<std::string> a = {c.command, reg.path("HOME.REG")};
+      if (std::string_view(c.command) == "import") {
+        reg.write("more.csv", "2024-02-01,0,2,Pay,0.00,5.00,No,\n");
+        a.push_back(reg.path("more.csv"));
+      }
+      return a;
+    };
+    int closes = 0;
+    {
+      Register sound;
+      CloseFault count;
+      Result r = run(args(sound));
+      ASSERT_EQ(r.status, 0) << r.err;
+      closes = count.closes;
+    }
+    ASSERT_GT(closes, 0);
+    Register reg;
+    CloseFault fault(closes);  // the last: the final close of the file
+    Result r = run(args(reg));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.err, "CLOSE")) << r.err;
+    EXPECT_FALSE(has(r.out, c.done)) << r.out;
+  }
 }
 
 TEST(TallyutilRepairTest, SalvagePlanDropsBadSlotsAndCountsWhatTheHeaderPromised) {

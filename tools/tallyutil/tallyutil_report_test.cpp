@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tools/tallyutil/tallyutil_commands.h"
+#include "tools/tallyutil/tallyutil_test_run.h"
 
 namespace tw::tallyutil {
 namespace {
@@ -41,20 +42,6 @@ class Scratch {
  private:
   fs::path root_;
 };
-
-struct Result {
-  int status = 0;
-  std::string out, err;
-};
-
-Result run(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  Result r;
-  r.status = run_tallyutil(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
 
 constexpr const char* kRegister =
     "date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark\n"

@@ -174,6 +174,7 @@ int salvage_command(const std::string& file, std::ostream& out, std::ostream& er
     err << "tallyutil: " << shown(error) << "\n";
     return failure;
   }
+  if (!s->back_up_first(err)) return kExitProblem;
   Drives& drives = s->drives();
   const std::string& path = s->full_path();
   std::vector<std::uint8_t> original;
@@ -210,6 +211,11 @@ int salvage_command(const std::string& file, std::ostream& out, std::ostream& er
     err << path << ": the program stopped:\n" << stop << "\n";
     return kExitProblem;
   }
+  // A write that fails only at the close stops the program there: the salvage has failed.
+  if (!s->run([&] { s->file().close(); }, &stop)) {
+    err << path << ": the program stopped:\n" << stop << "\n";
+    return kExitProblem;
+  }
   out << path << ": salvaged, " << counted(plan.kept, "entry", "entries") << " kept, "
       << (plan.lost.empty() ? std::string("no record lost")
           : plan.lost.size() == 1 && plan.lost[0].first == plan.lost[0].last
@@ -218,7 +224,6 @@ int salvage_command(const std::string& file, std::ostream& out, std::ostream& er
       << (plan.header_from_declaration ? " (header made afresh)" : "")
       << "; the damaged file is kept as " << keep << "\n";
   int status = plan.lost.empty() ? kExitDone : kExitProblem;
-  s->run([&] { s->file().close(); }, &stop);
   DataFileCheck data = check_data_file(drives, path, s->declaration());
   for (const SharedKeyValue& shared : shared_unique_values(s->declaration(), data)) {
     err << path << ": " << message(err::kCreatesDuplicateKey) << ": " << shown(describe(shared))

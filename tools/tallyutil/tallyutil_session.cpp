@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/ledger/register_backup.h"
 #include "app/shell/file_declarations.h"
 #include "runtime/core/error_table.h"
 #include "runtime/storage/file_name.h"
@@ -46,7 +47,8 @@ void print_notice(const std::string& text) {
 
 // A change left in the log of the file by a program that ended in the middle of it is
 // completed or undone by opening the file once over drives that may write.
-void recover_for_reading(const std::string& dir, const FileDeclaration& decl) {
+// A register's change journal takes back the changes the log held for it.
+void recover_for_reading(const std::string& dir, const FileDeclaration& decl, bool is_register) {
   if (::access(dir.c_str(), W_OK) != 0) return;  // the read-only open reports it
   ToolPlatform platform(dir);
   Runtime rt(platform);
@@ -54,11 +56,19 @@ void recover_for_reading(const std::string& dir, const FileDeclaration& decl) {
   storage.set_identity("tallyutil", static_cast<std::uint32_t>(::getpid()));
   storage.set_notice(print_notice);
   RecordFile& f = storage.declare(decl);
+  std::unique_ptr<app::JournalObserver> journal;
+  if (is_register) {
+    journal = std::make_unique<app::JournalObserver>(platform.drives(), f, "tallyutil",
+                                                     session_settings().command);
+    f.set_commit_observer(journal.get());
+  }
   try {
     if (f.open_file(/*with_keys=*/false, OpenMode::kRead)) (void)f.close_file();  // only read
   } catch (const ProgramExit&) {
     // The read-only open that follows meets the same trouble and reports it.
   }
+  // The storage, made before the journal, outlives it.
+  f.set_commit_observer(nullptr);
 }
 
 }  // namespace
@@ -136,6 +146,7 @@ std::unique_ptr<Session> Session::make(const std::string& host_path, std::string
       break;
   }
   s->file_ = &s->storage_->declare(std::move(decl));
+  s->host_path_ = absolute.string();
   if (Status st = make_full_file_name(s->drives(), dos_name, &s->full_path_); !st) {
     *error = host_path + ": " + error_message_for(st.code(), st.detail());
     return nullptr;
@@ -143,6 +154,11 @@ std::unique_ptr<Session> Session::make(const std::string& host_path, std::string
   s->storage_->set_identity("tallyutil", static_cast<std::uint32_t>(::getpid()));
   s->storage_->set_notice(print_notice);
   if (access == Access::kReadWrite) {
+    if (*kind == AppFile::kRegister) {
+      s->journal_ = std::make_unique<app::JournalObserver>(s->drives(), *s->file_, "tallyutil",
+                                                           session_settings().command);
+      s->file_->set_commit_observer(s->journal_.get());
+    }
     LockHolder holder;
     if (!wait_for_no_writer(s->drives(), s->full_path_, &holder)) {
       *error = in_use_message(s->full_path_, holder);
@@ -155,7 +171,7 @@ std::unique_ptr<Session> Session::make(const std::string& host_path, std::string
   DosHandle probe = -1;
   if (s->drives().open(log_path, OpenMode::kRead, &probe) == 0) {
     s->drives().close(probe);
-    recover_for_reading(dir.string(), s->file_->declaration());
+    recover_for_reading(dir.string(), s->file_->declaration(), *kind == AppFile::kRegister);
   }
   s->reader_lock_ = std::make_unique<FileSetLock>(s->drives());
   if (s->reader_lock_->attach(s->full_path_, /*writable=*/false) == 0) {
@@ -165,11 +181,45 @@ std::unique_ptr<Session> Session::make(const std::string& host_path, std::string
 }
 
 Session::~Session() {
-  // Files still open are closed as the program's end would close them.
+  // Files still open are closed as the program's end would close them. What a failed
+  // close stops with is not reported: a command that changed a file has closed it with
+  // close_files and reported that, so what is left open here was only read, or belongs to
+  // a command that has already reported its failure.
   if (storage_) {
     std::string ignored;
-    run([this] { storage_->close_all(); }, &ignored);
+    (void)close_files(&ignored);
   }
+  if (file_ != nullptr) file_->set_commit_observer(nullptr);
+}
+
+void Session::complete_logged_change() {
+  const std::string log_path = sibling_file_name(full_path_, kLogExtension);
+  DosHandle probe = -1;
+  if (drives().open(log_path, OpenMode::kRead, &probe) != 0) return;
+  drives().close(probe);
+  recover_for_reading(std::filesystem::path(host_path_).parent_path().string(),
+                      file_->declaration(), kind_ == AppFile::kRegister);
+}
+
+bool Session::back_up_first(std::ostream& err) {
+  if (kind_ != AppFile::kRegister) return true;
+  // The data file alone must hold every committed change.
+  if (!file_->is_open()) complete_logged_change();
+  std::string made, error;
+  if (app::take_backup(host_path_, app::backup_settings_from_environment(), &made, &error)) {
+    return true;
+  }
+  if (session_settings().no_backup) {
+    err << "tallyutil: no backup could be written (" << error << "); going on without one\n";
+    return true;
+  }
+  err << "tallyutil: no backup could be written (" << error
+      << "); nothing was changed (--no-backup goes on without one)\n";
+  return false;
+}
+
+bool Session::close_files(std::string* stop_text) {
+  return run([this] { storage_->close_all(); }, stop_text);
 }
 
 std::string Session::key_path(std::size_t k) const {

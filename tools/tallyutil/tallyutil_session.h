@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ledger/journal_observer.h"
 #include "runtime/core/runtime.h"
 #include "runtime/storage/file_set_lock.h"
 #include "runtime/storage/storage.h"
@@ -26,9 +27,15 @@ enum class AppFile { kRegister, kChk, kFor, kNam, kRem };
 // program to stop writing the file (--wait SECONDS; 0: it refuses at once), and where
 // the storage engine's notices go (a recovery's "C:\HOME.REG: an interrupted change was
 // completed"; nowhere when null).
+//
+// command is the command being run ("import"): a register's change journal records it
+// for every change the command makes; no_backup (--no-backup) lets a change go on when
+// the backup before it cannot be written.
 struct SessionSettings {
   int wait_seconds = 0;
   std::ostream* notices = nullptr;
+  std::string command;
+  bool no_backup = false;
 };
 SessionSettings& session_settings();
 
@@ -67,9 +74,26 @@ class Session {
   // The full path of the file of key k (0-based): ".K01" for the first key, and so on.
   std::string key_path(std::size_t k) const;
 
+  // Closes every file left open, as the program's end would. Returns false with the halt
+  // text in *stop_text when a close failed: a write that showed only at the close. A
+  // command that changed a file calls it before it reports success.
+  bool close_files(std::string* stop_text);
+
   // Runs work; a stop of the program (a fatal error) ends it. Returns true when work
   // ran to its end; otherwise *stop_text holds the halt text the stop showed.
   bool run(const std::function<void()>& work, std::string* stop_text);
+
+  // The file's host path.
+  const std::string& host_path() const { return host_path_; }
+  // Completes (or undoes) a change a program left in the register's log, so that the
+  // data file and the change journal hold every committed change. REQUIRES: the file
+  // is not open.
+  void complete_logged_change();
+  // Before a change of many entries: a backup of the register as it stands
+  // (register_backup.h), after completing a change a program left in its log. Returns
+  // true when the backup was taken, is turned off, or the register is new; otherwise
+  // says why on err and returns false (or, with --no-backup, says so and returns true).
+  bool back_up_first(std::ostream& err);
 
  private:
   Session() = default;
@@ -79,10 +103,12 @@ class Session {
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<Storage> storage_;
   std::unique_ptr<FileSetLock> reader_lock_;
+  std::unique_ptr<app::JournalObserver> journal_;  // a register's, when writing
   RecordFile* file_ = nullptr;
   std::array<std::uint8_t, 54> register_name_{};  // CHK:FILE_NAME for a register
   std::string dos_name_;
   std::string full_path_;
+  std::string host_path_;
 };
 
 }  // namespace tw::tallyutil

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
 #include <sstream>
 
+#include "app/ledger/change_summary.h"
 #include "app/shell/file_declarations.h"
 #include "runtime/core/error_table.h"
 #include "tools/statements/bank_statement.h"
@@ -118,7 +120,7 @@ std::string amount_column(std::int64_t cents) {
 
 std::string check_column(std::int32_t n) {
   char buf[16];
-  if (n == 0) return std::string(6, ' ');
+  if (n <= 0) return std::string(6, ' ');  // none, or one beyond the register's
   std::snprintf(buf, sizeof buf, "%6d", n);
   return buf;
 }
@@ -322,6 +324,7 @@ int statement_command(const ParsedOptions& parsed, std::ostream& out, std::ostre
         << ").\n";
     return 0;
   }
+  if (!s->back_up_first(err)) return kExitProblem;
   RecordFile& f = s->file();
   RegRecord& reg = app::bind_record<RegRecord>(f);
   std::uint16_t code = 0;
@@ -332,7 +335,8 @@ int statement_command(const ParsedOptions& parsed, std::ostream& out, std::ostre
         // Every mark and every added entry are one transaction, committed once; a
         // statement that is refused (a duplicate check number) writes nothing and
         // ends the run with what was done before it.
-        f.begin_transaction("tallyutil statement --apply");
+        f.begin_transaction(std::string(app::kStatementCommand) + " " +
+                            std::filesystem::path(o.statement).filename().string());
         auto apply = [&] {
           for (std::size_t e : to_mark) {
             f.get(entries[e].record_no);
@@ -353,7 +357,8 @@ int statement_command(const ParsedOptions& parsed, std::ostream& out, std::ostre
         f.commit_transaction();
       },
       &stop);
-  if (!ran) {
+  // A write may fail only at the close: that stops the program as any failed write does.
+  if (!ran || !s->close_files(&stop)) {
     err << s->full_path() << ": the program stopped:\n" << stop << "\n";
     return kExitProblem;
   }

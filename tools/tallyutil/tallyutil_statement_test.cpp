@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tools/tallyutil/tallyutil_commands.h"
+#include "tools/tallyutil/tallyutil_test_run.h"
 
 namespace tw::tallyutil {
 namespace {
@@ -42,20 +43,6 @@ class Scratch {
  private:
   fs::path root_;
 };
-
-struct Result {
-  int status = 0;
-  std::string out, err;
-};
-
-Result run(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  Result r;
-  r.status = run_tallyutil(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
 
 constexpr const char* kRegister =
     "date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark\n"
@@ -301,6 +288,11 @@ TEST(TallyutilStatementTest, ADamagedOrWrongStatementIsRefusedAndNothingWritten)
   const Result missing = run({"statement", dir.path("HOME.REG"), dir.path("none.ofx")});
   EXPECT_EQ(missing.status, 2);
   EXPECT_TRUE(contains(missing.err, "cannot be read")) << missing.err;
+  // --balance stands in place of the statement's own ending balance.
+  dir.write("given.ofx", sgml);
+  EXPECT_TRUE(
+      contains(run({"statement", dir.path("HOME.REG"), dir.path("given.ofx"), "--balance=7"}).out,
+               "Statement ending balance:                   7.00\n"));
   EXPECT_EQ(run({"statement", dir.path("HOME.REG"), dir.path("cut.qif"), "--balance", "x"}).status,
             2);
   EXPECT_EQ(dir.register_bytes(), before);
@@ -357,6 +349,25 @@ TEST(TallyutilStatementTest, WhatTheBankWritesIsKeptAndARerunAddsNothing) {
   EXPECT_TRUE(contains(r.out, "0 entries marked \"Yes\", 0 entries added")) << r.out;
 }
 
+TEST(TallyutilStatementTest, ADepositsLongReferenceNumberFitsTheRegister) {
+  // Money in keeps no number, so a CHECKNUM beyond the register's check numbers is no
+  // reason to refuse the statement; money out with one still is.
+  Scratch dir;
+  make_register(dir);
+  dir.write("credit.ofx",
+            ofx_xml({{"CREDIT", "20240112", "25.00", "123456", "Refund", ""}}, nullptr));
+  Result r = run(
+      {"statement", dir.path("HOME.REG"), dir.path("credit.ofx"), "--apply", "--add-unmatched"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "  2024-01-12             25.00  Refund")) << r.out;
+  EXPECT_TRUE(contains(run({"export", dir.path("HOME.REG")}).out,
+                       "2024-01-12,0,2,Refund,0.00,25.00,Yes,\r\n"));
+  dir.write("debit.ofx", ofx_xml({{"DEBIT", "20240112", "-25.00", "123456", "Shop", ""}}, nullptr));
+  r = run({"statement", dir.path("HOME.REG"), dir.path("debit.ofx")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.err, "the check number is beyond the register's range")) << r.err;
+}
+
 TEST(TallyutilStatementTest, EveryCommandTakesHelpOptionsWithValuesAndTheVersion) {
   Scratch dir;
   make_register(dir);
@@ -369,6 +380,13 @@ TEST(TallyutilStatementTest, EveryCommandTakesHelpOptionsWithValuesAndTheVersion
       EXPECT_TRUE(r.out.starts_with(std::string("usage: tallyutil ") + command)) << r.out;
     }
   }
+  // The help first and the command after it, as other programs take it.
+  for (const char* help : {"help", "--help", "-h"}) {
+    const Result r = run({help, "export"});
+    EXPECT_EQ(r.status, 0) << help;
+    EXPECT_EQ(r.out, run({"export", "--help"}).out) << help;
+  }
+  EXPECT_EQ(run({"--help", "frobnicate"}).status, 2);
   const Result help = run({"statement", reg, "--help"});
   EXPECT_TRUE(contains(help.out, "--date-order ORDER")) << help.out;
   const Result version = run({"--version"});

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,8 +8,10 @@
 #include <set>
 #include <sstream>
 
+#include "app/shell/file_declarations.h"
 #include "tools/tallyutil/tallyutil_commands.h"
 #include "tools/tallyutil/tallyutil_csv.h"
+#include "tools/tallyutil/tallyutil_test_run.h"
 
 namespace tw::tallyutil {
 namespace {
@@ -21,7 +24,8 @@ using Bytes = std::vector<std::uint8_t>;
 class Scratch {
  public:
   Scratch() {
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path base =
+        ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string pattern = (base / "twutilXXXXXX").string();
     root_ = mkdtemp(pattern.data());
   }
@@ -42,21 +46,6 @@ class Scratch {
  private:
   fs::path root_;
 };
-
-struct Result {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-Result run(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  Result r;
-  r.status = run_tallyutil(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
 
 TEST(TallyutilTest, ImportOfAnEmptyCsvMakesANewRegister) {
   Scratch dir;
@@ -103,7 +92,6 @@ std::vector<std::string> random_rows(int count, std::mt19937& rng) {
     char date[16];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", 1990 + static_cast<int>(rng() % 40),
                   1 + static_cast<int>(rng() % 12), 1 + static_cast<int>(rng() % 28));
-    if (i % 50 == 7) date[0] = '\0';  // an entry without a date
     const long cents = static_cast<long>(rng() % 10000000);
     char amount[32];
     std::snprintf(amount, sizeof amount, "%ld.%02ld", cents / 100, cents % 100);
@@ -171,6 +159,9 @@ TEST(TallyutilTest, BadRowsAreRefusedWithTheirLineAndNothingWritten) {
       {"2024-01-01,5,1,P,100000.00,0.00,No,", "out of range"},
       {"2024-01-01,5,1,P,1.234,0.00,No,", "more than two decimals"},
       {"2024-01-01,5,1,P,abc,0.00,No,", "bad check_amt"},
+      {",5,1,P,1.00,0.00,No,", "no date"},
+      {"2024-01-01,5,1,P,-3.00,0.00,No,", "check_amt \"-3.00\" is negative"},
+      {"2024-01-01,0,2,Deposit,0.00,-1,No,", "deposit_amt \"-1\" is negative"},
       {"2024-01-01,1,1,P,1.00,0.00,No,", "check number 1 is already in an earlier row"},
       {"2024-01-01,5,1,P,1.00,0.00,No", "7 columns instead of 8"},
       {"2024-01-01,5,1,P,1.00,0.00,No,,", "9 columns instead of 8"},
@@ -197,6 +188,29 @@ TEST(TallyutilTest, BadRowsAreRefusedWithTheirLineAndNothingWritten) {
     fs::remove(dir.path("R.K01"));
     fs::remove(dir.path("R.K02"));
   }
+}
+
+TEST(TallyutilTest, ARegisterHoldingAnEntryWithoutDateOrWithANegativeAmountStillWorks) {
+  // Import refuses such rows; a register written by other means may hold them.
+  Scratch dir;
+  dir.write("in.csv",
+            "2024-01-05,101,1,Smith,3.00,0.00,No,\n2024-01-06,0,2,Deposit,0.00,5.00,No,\n");
+  ASSERT_EQ(run({"import", dir.path("HOME.REG"), dir.path("in.csv")}).status, 0);
+  Bytes b = dir.read("HOME.REG");
+  const std::size_t data = b[21] | b[22] << 8 | b[23] << 16 | std::size_t{b[24]} << 24;
+  const std::size_t slot = b[19] | b[20] << 8;
+  const std::size_t record = slot - kRegRecordLength;  // the slot's prefix
+  // Check 101 loses its date; its amount becomes -3.00 (the sign nibble).
+  for (std::size_t i = 0; i < 4; ++i) b[data + record + reg_field::kDate + i] = 0;
+  b[data + record + reg_field::kCheckAmt] |= 0x80;
+  dir.write("HOME.REG", std::string(b.begin(), b.end()));
+  ASSERT_EQ(run({"pack", dir.path("HOME.REG")}).status, 0);  // the date key follows
+  EXPECT_EQ(run({"verify", dir.path("HOME.REG")}).status, 0);
+  Result out = run({"export", dir.path("HOME.REG")});
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.out, std::string(kRegisterCsvHeader) +
+                         "\r\n,101,1,Smith,-3.00,0.00,No,\r\n"
+                         "2024-01-06,0,2,Deposit,0.00,5.00,No,\r\n");
 }
 
 TEST(TallyutilTest, UnclosedQuoteNamesTheLineWhereItOpened) {

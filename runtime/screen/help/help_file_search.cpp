@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include "platform/program_files.h"
+
 namespace tw {
 
 namespace {
@@ -105,13 +107,7 @@ std::unique_ptr<HelpSource> open_host_help_file(const std::string& host_path) {
 HelpSearchPlaces default_help_search_places() {
   HelpSearchPlaces places;
   if (const char* path = std::getenv("PATH")) places.path = path;
-  char exe[4096];
-  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    std::string self(exe, static_cast<std::size_t>(n));
-    std::size_t slash = self.rfind('/');
-    if (slash != std::string::npos) places.more_dirs.push_back(self.substr(0, slash + 1));
-  }
+  places.more_dirs = program_file_directories();
   return places;
 }
 

@@ -4,8 +4,9 @@
 // The search: the name as set (a DOS path through the drives); when that fails and the
 // name has a drive or directory, its bare name in the current directory; then the bare
 // name in each directory of the search path in order (host directories, separated by
-// ':'); then in the further host directories given (the program's own directory, where
-// the build puts the help file). The first file that opens for reading is used. Host
+// ':'); then in the further host directories given (the program's share directory,
+// where an install puts the help file, and the program's own directory, where the build
+// puts it: program_files.h). The first file that opens for reading is used. Host
 // directories are only read: a file is opened read-only and only when it is a regular
 // file; names there are matched without regard to case, as on the drives.
 
@@ -26,8 +27,8 @@ struct HelpSearchPlaces {
   std::vector<std::string> more_dirs;  // searched after the path
 };
 
-// The places the running program searches: PATH from the environment and the directory
-// that holds the program itself.
+// The places the running program searches: PATH from the environment, then the
+// program's share directory and its own directory.
 HelpSearchPlaces default_help_search_places();
 
 // The bare name and extension of a DOS path ("C:\HELP\TALLYWK.HLP" -> "TALLYWK.HLP").
