@@ -47,6 +47,10 @@ class ForwardingDrives : public Drives {
   int write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) override {
     return inner_.write(handle, buffer, size, done);
   }
+  int write_at(DosHandle handle, std::uint64_t offset, const void* buffer, std::size_t size,
+               std::size_t* done) override {
+    return inner_.write_at(handle, offset, buffer, size, done);
+  }
   int seek(DosHandle handle, std::int64_t offset, SeekFrom from, std::uint32_t* position) override {
     return inner_.seek(handle, offset, from, position);
   }

@@ -57,6 +57,12 @@ class RecordingDrives final : public Drives {
     if (result == 0 && *done < size) *last_error_ = 0;
     return result;
   }
+  int write_at(DosHandle handle, std::uint64_t offset, const void* buffer, std::size_t size,
+               std::size_t* done) override {
+    const int result = note(drives_.write_at(handle, offset, buffer, size, done));
+    if (result == 0 && *done < size) *last_error_ = 0;
+    return result;
+  }
   int seek(DosHandle handle, std::int64_t offset, SeekFrom from, std::uint32_t* position) override {
     return note(drives_.seek(handle, offset, from, position));
   }

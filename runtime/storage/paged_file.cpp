@@ -167,13 +167,9 @@ void PagedFile::for_each_change(
 
 int PagedFile::write_disk(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size,
                           bool* disk_full) {
-  std::uint32_t at = 0;
-  if (int err = drives_.seek(handle_, static_cast<std::int64_t>(offset), SeekFrom::kStart, &at);
-      err != 0) {
-    return err;
-  }
+  // One positioned write: no seek first.
   std::size_t done = 0;
-  if (int err = drives_.write(handle_, bytes, size, &done); err != 0) return err;
+  if (int err = drives_.write_at(handle_, offset, bytes, size, &done); err != 0) return err;
   if (done != size) *disk_full = true;
   return 0;
 }
