@@ -30,69 +30,58 @@ bool entries_before_range(Tallywick& t) {
 }
 
 // The deleted entries of one clearing: how many, their net in cents (exact, whatever
-// its size), the last one's date.
+// its size), the last one's date; its tail (the entries of the last date with check
+// number 0 that end it: how many, their net, the date of the entry before them); and
+// whether the entry that stopped it stays with the last date and check number 0.
 struct ClearedRun {
   int count = 0;
   std::int64_t net_cents = 0;
   std::int32_t last_date = 0;
+  std::size_t tail_count = 0;
+  std::int64_t tail_cents = 0;
+  std::int32_t before_tail_date = 0;
+  bool followed_in_date = false;
+
+  void take(std::int64_t net, std::int32_t date, std::int16_t check_number) {
+    if (check_number != 0) {
+      tail_count = 0;
+      tail_cents = 0;
+    } else if (tail_count > 0 && date == last_date) {
+      ++tail_count;
+      tail_cents += net;
+    } else {
+      tail_count = 1;
+      tail_cents = net;
+      before_tail_date = last_date;
+    }
+    count += 1;
+    net_cents += net;
+    last_date = date;
+  }
+  // The entry that stopped the run stays where it is.
+  void stopped_at(std::int32_t date, std::int16_t check_number) {
+    followed_in_date = count > 0 && date == last_date && check_number == 0;
+  }
 };
 
-// The carried entries d.carried[first...] have check number 0 and the run's last date;
-// the entries of one date and check number stand in record-number order, and a
-// remaining entry of that date must follow them, or its balance would lack them. The
-// slots they took are not always the lowest of that date (an earlier entry of the run
-// may have been entered after the remaining one): then the records of that date and
-// check number are rewritten in their slots, the carried entries into the lowest ones
-// and the others in the order they stood. Only the record numbers change.
-void keep_carried_ahead(Tallywick& t, DeleteRegLocals& d, std::size_t first, std::int32_t date) {
-  RecordFile& reg = t.reg_file;
-  RegRecord& r = t.REG;
-  const auto is_carried = [&](std::uint32_t slot) {
-    return std::find(d.carried.begin() + static_cast<std::ptrdiff_t>(first), d.carried.end(),
-                     slot) != d.carried.end();
-  };
-  std::vector<std::uint32_t> slots;
-  std::vector<RegRecord> carried, others;
-  r = RegRecord{};
-  r.DATE = date;
-  r.CHECK_NUMBER = 0;
-  reg.set_at(kRegDateKey);
-  while (!reg.eof()) {
-    reg.next();
-    if (t.rt.error_code() != err::kNone) break;
-    if (r.DATE.get() != date || r.CHECK_NUMBER.get() != 0) break;
-    slots.push_back(reg.pointer());
-    (is_carried(reg.pointer()) ? carried : others).push_back(r);
-  }
-  bool ahead = true;
-  for (std::size_t i = 0; i < carried.size() && i < slots.size(); ++i) {
-    ahead = ahead && is_carried(slots[i]);
-  }
-  if (ahead) return;
-  std::vector<RegRecord> in_order = carried;
-  in_order.insert(in_order.end(), others.begin(), others.end());
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    reg.get(slots[i]);
-    if (stop_on_error(t.rt)) return;
-    r = in_order[i];
-    reg.put();  // the same date and check number: no key entry moves
-    if (stop_on_error(t.rt)) return;
-  }
-  d.carried.resize(first);
-  d.carried.insert(d.carried.end(), slots.begin(),
-                   slots.begin() + static_cast<std::ptrdiff_t>(carried.size()));
-}
-
-// Adds the entries that stand in for a cleared run in the middle of the register,
-// dated the run's last entry, so that every later balance stays as it was. They take
-// the slots of the run's last entries (the most recently deleted ones), and are kept
-// ahead of a remaining entry of the same date and check number.
+// Adds the entries that stand in for a cleared run in the middle of the register, so
+// that every later balance stays as it was, dated the run's last entry; they take the
+// slots of the run's last entries (ADD reuses the most recently deleted slot first).
+// Entries of one date and check number stand in record-number order, so an entry that
+// stays with the run's last date and check number 0 follows them only when their slots
+// are below its own, as the slots of the run's tail are. When the run's net needs more
+// entries than the tail has, the tail is carried first by itself, and the rest of the
+// run after it, dated that rest's last entry. No entry that stays is touched.
 void carry_run(Tallywick& t, DeleteRegLocals& d, const ClearedRun& run) {
-  const std::size_t first = d.carried.size();
-  if (!add_carried_balance(t, run.net_cents, run.last_date, "System Carried Balance", &d.carried)) {
+  const char* remark = "System Carried Balance";
+  const bool split = run.followed_in_date && run.tail_count > 0 &&
+                     carried_amounts(run.net_cents).size() > run.tail_count;
+  if (!split) {
+    add_carried_balance(t, run.net_cents, run.last_date, remark, &d.carried);
     return;
   }
-  keep_carried_ahead(t, d, first, run.last_date);
+  if (!add_carried_balance(t, run.tail_cents, run.last_date, remark, &d.carried)) return;
+  add_carried_balance(t, run.net_cents - run.tail_cents, run.before_tail_date, remark, &d.carried);
 }
 
 // Deletes from REPORT_FROM on while entries are marked "Yes" and dated no later than
@@ -113,22 +102,23 @@ void clear_range(Tallywick& t, DeleteRegLocals& d) {
     any = true;
     if (r.DATE.get() > t.g.REPORT_TO.get()) return false;
     t.g.REQUEST = 1;
+    const std::int32_t date = r.DATE.get();
+    const std::int16_t check_number = r.CHECK_NUMBER.get();
     if (!is_marked_yes(r)) {
       d.ALL_MARKED = 0;
+      run.stopped_at(date, check_number);
       return false;
     }
     const std::int64_t net = cents(signed_amount(r));
-    const std::int32_t date = r.DATE.get();
     reg.delete_();
     if (failed(t.rt)) {
       d.delete_error = t.rt.error_code();
       d.CLEAR_MESSAGE = t.rt.error_message();
+      run.stopped_at(date, check_number);
       return false;
     }
     d.CLEARED = 1;
-    run.count += 1;
-    run.net_cents += net;
-    run.last_date = date;
+    run.take(net, date, check_number);
     return true;
   });
   if (!any) t.g.REQUEST = 0;

@@ -32,8 +32,8 @@ struct DeleteRegLocals {
 enum DeleteRegChoice : int { kClearRegister = 1, kClearReturn = 2 };
 
 // Runs the window. On return REQUEST is 1 when any entry was deleted during the call,
-// else 0. A run of deleted entries with entries before it is carried forward by one
-// deposit "System Carried Balance" holding the run's net amount, so that the running
+// else 0. A run of deleted entries with entries before it is carried forward by
+// "System Carried Balance" entries holding the run's net amount, so that the running
 // balances of the entries that remain do not change; a run at the head of the register
 // is left for the register screen's opening-balance entry.
 // REQUIRES: the register file can be opened (it is opened when closed).

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <map>
+#include <random>
 #include <vector>
 
 #include "app/app_test_rig.h"
@@ -368,6 +373,108 @@ TEST(DeleteRegTest, TheCarriedEntriesComeBeforeARemainingEntryOfTheirDate) {
   const ReadEntry& stays = run.after[3];
   EXPECT_EQ(stays.remark, "stays");
   EXPECT_DOUBLE_EQ(stays.balance, run.before[3].balance);  // -99,895.99 before and after
+  // A second round that clears the head up to those carried entries: the opening
+  // balance is the balance before the deposit that stays, whatever slots they took.
+  expect_balances_kept(entries,
+                       {"the run, then the head", {{"010290", "013190"}, {"010190", "010190"}}, 1});
+}
+
+// What one clearing round does to the register (in date order): the record numbers
+// it deletes, and whether the window stays for another round.
+struct RoundOutcome {
+  std::vector<std::uint32_t> deleted;
+  bool stays = false;
+};
+
+RoundOutcome clearing_round(const std::vector<ReadEntry>& entries, std::int32_t from,
+                            std::int32_t to) {
+  RoundOutcome o;
+  bool any = false;
+  for (const ReadEntry& e : entries) {
+    if (e.date < from) continue;
+    any = true;
+    if (e.date > to) break;
+    if (e.reconcile != "Yes") {
+      o.stays = true;
+      break;
+    }
+    o.deleted.push_back(e.record);
+  }
+  if (!any) o.stays = true;  // "No records within range"
+  return o;
+}
+
+std::int64_t in_cents(double v) { return std::llround(v * 100); }
+
+// Random registers (entries of a few days, entered in random order, amounts up to a
+// record's 99,999.99, some outstanding) cleared by random sequences of Alt+X calls of
+// one or two rounds at the head and in the middle: after each call every entry that
+// remains keeps its first balance to the cent, and every entry holds an amount from 0
+// to 99,999.99.
+TEST(DeleteRegTest, RandomClearingsKeepEveryRemainingBalance) {
+  const double amounts[] = {0.01, 12.34, 500, 50000, 99990, 99999.98, 99999.99};
+  const int types[] = {kDeposit, kDeposit, kCheck, kWithdrawal, kServiceCharge};
+  for (unsigned seed = 1; seed <= 400; ++seed) {
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::vector<Entry> entries;
+    const int count = 6 + pick(16);
+    for (int i = 0; i < count; ++i) {
+      const int type = types[pick(5)];
+      entries.push_back({.type = type,
+                         .number = type == kCheck ? 101 + i : 0,
+                         .date = {1990, 1, 1 + pick(6)},
+                         .payee = "p",
+                         .amount = amounts[pick(7)],
+                         .reconcile = pick(5) == 0 ? "No" : "Yes",
+                         .remark = "entry " + std::to_string(i)});
+    }
+    std::map<std::string, std::int64_t> first_balance;  // by remark
+    AppRig rig;
+    rig.run(
+        "LOAD_LITERAL",
+        [&](Tallywick& t) {
+          make_register(t, "HOME.REG");
+          for (const Entry& e : entries) add_entry(t, e);
+          for (const ReadEntry& e : read_entries(t)) first_balance[e.remark] = in_cents(e.balance);
+        },
+        [&](Tallywick& t) {
+          for (int call = 0; call < 6; ++call) {
+            std::vector<ReadEntry> now = read_entries(t);
+            if (now.empty()) break;
+            std::string trace = "seed " + std::to_string(seed) + ", call " + std::to_string(call);
+            bool stays = true;
+            for (int round = 0; round < 2 && stays; ++round) {
+              // A later round often clears the head, up to what an earlier one carried.
+              const int from = round > 0 && pick(2) == 0 ? 1 : 1 + pick(7);
+              const int to = from + pick(4);
+              char from_text[7], to_text[7];
+              std::snprintf(from_text, sizeof from_text, "01%02d90", from);
+              std::snprintf(to_text, sizeof to_text, "01%02d90", to > 31 ? 31 : to);
+              trace += std::string(", ") + from_text + "-" + to_text;
+              const RoundOutcome o =
+                  clearing_round(now, day_number(1990, 1, from), day_number(1990, 1, to));
+              clear_round(rig, from_text, to_text, round == 0);
+              std::erase_if(now, [&](const ReadEntry& e) {
+                return std::find(o.deleted.begin(), o.deleted.end(), e.record) != o.deleted.end();
+              });
+              stays = o.stays;
+            }
+            if (stays) rig.keys({kKeyCtrlEsc});
+            RegisterTable shown;
+            fill_table(t, shown);
+            t.rt.call("DELETE_REG");
+            if (t.g.REQUEST.get() == 1) make_opening_balance(t, shown);
+            for (const ReadEntry& e : read_entries(t)) {
+              EXPECT_GE(e.check_amt, 0) << trace;
+              EXPECT_GE(e.deposit_amt, 0) << trace;
+              EXPECT_LE(e.amount, 99999.99) << trace;
+              if (e.remark.starts_with("System")) continue;
+              EXPECT_EQ(in_cents(e.balance), first_balance[e.remark]) << trace << ", " << e.remark;
+            }
+          }
+        });
+  }
 }
 
 TEST(DeleteRegTest, AFailedDeleteStopsTheClearingWithItsMessage) {

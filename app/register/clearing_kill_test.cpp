@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,18 +51,14 @@ struct Child {
   std::string dir;
   bool killed = false;
 };
-Child clear_in_child(const char* from, const char* to, int kill_at) {
+Child run_in_child(const std::function<void(AppRig&)>& type_keys, int kill_at) {
   int pipe_fds[2];
   EXPECT_EQ(::pipe(pipe_fds), 0);
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipe_fds[0]);
     AppRig rig;
-    rig.keys({alt_key('X')});
-    rig.type(from);
-    rig.keys({kKeyEnter});
-    rig.type(to);
-    rig.keys({kKeyEnter, kKeyEnter, kKeyEsc});
+    type_keys(rig);
     rig.run("CHECKBOOK", [&](Tallywick& t) {
       make_register(t, "HOME.REG");
       for (const Entry& e : register_entries()) add_entry(t, e);
@@ -83,6 +80,33 @@ Child clear_in_child(const char* from, const char* to, int kill_at) {
   ::waitpid(child, &status, 0);
   c.killed = WIFEXITED(status) && WEXITSTATUS(status) == FaultyDrives::kKilledStatus;
   return c;
+}
+
+// Alt+X over the range of dates, with Clear Register chosen.
+Child clear_in_child(const char* from, const char* to, int kill_at) {
+  return run_in_child(
+      [&](AppRig& rig) {
+        rig.keys({alt_key('X')});
+        rig.type(from);
+        rig.keys({kKeyEnter});
+        rig.type(to);
+        rig.keys({kKeyEnter, kKeyEnter, kKeyEsc});
+      },
+      kill_at);
+}
+
+// Alt+G over the range of check numbers, with Unmark Register chosen (the entries are
+// all reconciled).
+Child unmark_in_child(const char* from, const char* to, int kill_at) {
+  return run_in_child(
+      [&](AppRig& rig) {
+        rig.keys({alt_key('G')});
+        rig.type(from);
+        rig.keys({kKeyEnter});
+        rig.type(to);
+        rig.keys({kKeyEnter, kKeyDown, kKeyEnter, kKeyEsc});
+      },
+      kill_at);
 }
 
 // The register's records, sorted, as the next open finds them, and every finding of
@@ -126,9 +150,9 @@ Found open_and_check(const std::string& dir) {
   return out;
 }
 
-void clearing_killed_everywhere(const char* from, const char* to) {
-  // Before: the register as made; after: the clearing run to its end.
-  Child whole = clear_in_child(from, to, 0);
+void killed_everywhere(const std::function<Child(int kill_at)>& run) {
+  // Before: the register as made; after: the operation run to its end.
+  Child whole = run(0);
   ASSERT_FALSE(whole.killed);
   const Found after = open_and_check(whole.dir);
   ASSERT_EQ(after.findings, "");
@@ -137,7 +161,7 @@ void clearing_killed_everywhere(const char* from, const char* to) {
   int undone = 0, completed = 0;
   for (int k = 1;; ++k) {
     SCOPED_TRACE("killed at change " + std::to_string(k));
-    Child c = clear_in_child(from, to, k);
+    Child c = run(k);
     const Found found = open_and_check(c.dir);
     fs::remove_all(c.dir);
     if (!c.killed) break;  // the clearing made fewer changing calls
@@ -156,12 +180,82 @@ void clearing_killed_everywhere(const char* from, const char* to) {
   EXPECT_NE(after.records, before);
 }
 
+// Whether the screen at any key read showed text.
+bool some_shot_has(const AppRig& rig, const std::string& text) {
+  for (std::size_t i = 0; i < rig.shot_count(); ++i) {
+    for (int row = 1; row <= 25; ++row) {
+      if (rig.shot(i).text(row, 1, 80).find(text) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// Opens the register a killed clearing left in dir on the register screen of a fresh
+// program (the files copied into its drive C:); returns whether the screen showed the
+// recovery's notice, and the same for a second open after it.
+// Copies the files and folders of dir (the register's, the program's, its backups) to
+// the rig's drive C:.
+void copy_files(const std::string& dir, const AppRig& rig) {
+  for (const auto& f : fs::directory_iterator(dir))
+    fs::copy(f.path(), rig.path(f.path().filename().string()),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+struct Shown {
+  bool first = false;
+  bool second = false;
+};
+Shown open_on_screen(const std::string& dir) {
+  Shown out;
+  AppRig rig;
+  copy_files(dir, rig);
+  const std::string notice = "C:\\HOME.REG: an interrupted change was completed";
+  rig.keys({kKeyEsc, kKeyEsc});  // the notice's key, if it shows, and the screen's
+  rig.run("CHECKBOOK", [](Tallywick& t) { t.CHK.FILE_NAME = std::string("HOME.REG"); });
+  out.first = some_shot_has(rig, notice);
+  AppRig again;
+  copy_files(rig.path(""), again);
+  again.keys({kKeyEsc, kKeyEsc});
+  again.run("CHECKBOOK", [](Tallywick& t) { t.CHK.FILE_NAME = std::string("HOME.REG"); });
+  out.second = some_shot_has(again, notice);
+  return out;
+}
+
+// A clearing killed after its commit reached the log and before all of it reached the
+// files: the next open on the register screen completes it and says so, naming the
+// file, once.
+TEST(ClearingKillTest, TheProgramSaysOnceThatItCompletedTheClearing) {
+  bool seen = false;
+  for (int k = 1; !seen; ++k) {
+    SCOPED_TRACE("killed at change " + std::to_string(k));
+    Child c = clear_in_child("010590", "011590", k);
+    if (!c.killed) {
+      fs::remove_all(c.dir);
+      break;
+    }
+    const Shown shown = open_on_screen(c.dir);
+    fs::remove_all(c.dir);
+    EXPECT_FALSE(shown.second);
+    seen = shown.first;
+  }
+  EXPECT_TRUE(seen) << "no kill point left a change to complete on the screen";
+}
+
+void clearing_killed_everywhere(const char* from, const char* to) {
+  killed_everywhere([&](int k) { return clear_in_child(from, to, k); });
+}
+
 TEST(ClearingKillTest, AtTheHeadWithItsOpeningEntry) {
   clearing_killed_everywhere("010190", "011090");
 }
 
 TEST(ClearingKillTest, InTheMiddleWithItsCarriedEntry) {
   clearing_killed_everywhere("010590", "011590");
+}
+
+// Alt+G is one change too: every entry of the range unmarked, or none.
+TEST(ClearingKillTest, MarkingAGroupWithAltG) {
+  killed_everywhere([](int k) { return unmark_in_child("102", "106", k); });
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "app/ledger/register_entry.h"
-#include "runtime/core/string_ops.h"
 #include "runtime/screen/picture/picture_catalogue.h"
 
 namespace tw::app {
@@ -110,7 +109,8 @@ FindText read_find_text(std::string_view typed) {
     }
   }
   f.kind = FindKind::kText;
-  f.text = upper(s);
+  f.text.reserve(s.size());
+  for (char c : s) f.text += find_case(c);
   return f;
 }
 

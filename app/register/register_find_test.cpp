@@ -192,5 +192,28 @@ TEST(RegisterFindTest, TextsFollowTheEntriesTakenAndGoWithTheTable) {
   EXPECT_EQ(table.texts().payee(98), std::string(46, ' '));
 }
 
+TEST(RegisterFindTest, LetterCaseIsIgnoredInTheCodePagesLettersToo) {
+  // Payees and texts in code page 437: é 0x82, É 0x90, ü 0x81, Ü 0x9A, ñ 0xA4, Ñ 0xA5.
+  RegisterTable table;
+  fill(table, {{kDeposit, 0, 1, 100.00, "Deposit", ""},
+               {kCheck, 101, 2, 12.00, "Caf\x82 M\x81ller", ""},
+               {kCheck, 102, 3, 8.00, "Espa\xA4ola", "CR\x90PES"}});
+  struct Case {
+    const char* typed;
+    std::int32_t found;
+  };
+  const Case cases[] = {
+      {"CAF\x90", 2},                              // a capital finds the small letter
+      {"m\x9Aller", 2},                            // and the other way round
+      {"caf\x82 m\x81ller", 2},                    // as written
+      {"ESPA\xA5OLA", 3},       {"cr\x82pes", 3},  // in the remark
+      {"caf\x85", 0},                              // à is another letter than é
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(find_entry(table, read_find_text(c.typed), 0, FindDirection::kForward), c.found);
+  }
+}
+
 }  // namespace
 }  // namespace tw::app

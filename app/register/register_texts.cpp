@@ -3,6 +3,31 @@
 #include <algorithm>
 
 namespace tw::app {
+
+char find_case(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  switch (static_cast<unsigned char>(c)) {
+    case 0x87:  // ç
+      return '\x80';
+    case 0x81:  // ü
+      return '\x9A';
+    case 0x82:  // é
+      return '\x90';
+    case 0x84:  // ä
+      return '\x8E';
+    case 0x86:  // å
+      return '\x8F';
+    case 0x91:  // æ
+      return '\x92';
+    case 0x94:  // ö
+      return '\x99';
+    case 0xA4:  // ñ
+      return '\xA5';
+    default:
+      return c;
+  }
+}
+
 namespace {
 
 template <std::size_t N>
@@ -10,8 +35,7 @@ void copy_upper(std::string_view from, std::array<char, N>& to) {
   to.fill(' ');
   const std::size_t n = std::min(from.size(), N);
   for (std::size_t i = 0; i < n; ++i) {
-    const char c = from[i];
-    to[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    to[i] = find_case(from[i]);
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The payee and remark of every entry of the register screen's table, kept in memory
 // beside it by record number, so that Find (Ctrl+F, F3) reads texts without touching
-// the disk. The texts are kept upper-cased (a-z as A-Z), as Find compares them.
+// the disk. The texts are kept upper-cased (find_case), as Find compares them.
 
 #include <array>
 #include <cstdint>
@@ -11,6 +11,11 @@
 #include "app/shell/records.h"
 
 namespace tw::app {
+
+// A character of a payee or remark (code page 437) as Find compares it: a-z as A-Z, and
+// the code page's small letters that have a capital in it (ç ü é ä å æ ö ñ) as that
+// capital, so that "MÜLLER" finds "Müller".
+char find_case(char c);
 
 class RegisterTexts {
  public:

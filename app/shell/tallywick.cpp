@@ -1,5 +1,7 @@
 #include "app/shell/tallywick.h"
 
+#include "app/shell/notice_window.h"
+
 namespace tw::app {
 
 Tallywick::Tallywick(Runtime& runtime)
@@ -17,7 +19,10 @@ Tallywick::Tallywick(Runtime& runtime)
       nam_file(files.nam),
       NAM(bind_record<NamRecord>(nam_file)),
       rem_file(files.rem),
-      REM(bind_record<RemRecord>(rem_file)) {}
+      REM(bind_record<RemRecord>(rem_file)) {
+  // A recovery on open is said on the screen, once.
+  storage.set_notice([this](const std::string& text) { show_notice(rt, text); });
+}
 
 Tallywick::~Tallywick() = default;
 

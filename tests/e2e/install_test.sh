@@ -41,6 +41,7 @@ expect_answers() {
   out=$("$1" --help </dev/null) || fail "--help exited with $?"
   grep -q "^usage: tallywick" <<<"$out" || fail "--help shows no usage"
   grep -q "TALLYWICK_PRINTER_ENCODING" <<<"$out" || fail "--help lists no settings"
+  grep -q "TALLYWICK_BACKUP_KEEP" <<<"$out" || fail "--help lists no backup settings"
   grep -qF "delivered files of this program: $(dirname "$(dirname "$1")")/share/tallywick" <<<"$out" ||
     fail "--help does not name the share directory: $out"
   ! grep -q $'\e' <<<"$out" || fail "--help wrote a control sequence"

@@ -430,8 +430,10 @@ std::string register_record_from_csv(const std::vector<std::string>& f, app::Reg
     r->DATE = day_number(y, m, d);
   }
   long check = 0;
-  if (!parse_int(f[1], -32768, 32767, &check)) {
-    return "bad check number \"" + f[1] + "\" (an integer up to 32767)";
+  // The program makes no check number below 0 (an entry other than a check has 0); one
+  // would sort ahead of the entries of its date that clearing's carried entries follow.
+  if (!parse_int(f[1], 0, 32767, &check)) {
+    return "bad check number \"" + f[1] + "\" (an integer from 0 to 32767)";
   }
   r->CHECK_NUMBER = static_cast<std::int32_t>(check);
   long type = 0;

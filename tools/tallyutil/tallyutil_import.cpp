@@ -10,6 +10,7 @@
 #include "app/shell/file_declarations.h"
 #include "runtime/core/error_codes.h"
 #include "runtime/core/error_table.h"
+#include "runtime/storage/data_file_format.h"
 #include "tools/tallyutil/tallyutil_commands.h"
 #include "tools/tallyutil/tallyutil_csv.h"
 #include "tools/tallyutil/tallyutil_session.h"
@@ -61,6 +62,20 @@ class UniqueValues {
   std::vector<std::string> values_;
 };
 
+// The live records the data file's header on the disk counts (0 when there is no
+// readable file yet).
+std::uint32_t live_records(Session& s) {
+  std::vector<std::uint8_t> bytes(kHeaderSize, 0);
+  DosHandle h = -1;
+  if (s.drives().open(s.full_path(), OpenMode::kRead, &h) != 0) return 0;
+  std::size_t got = 0;
+  const bool read = s.drives().read(h, bytes.data(), bytes.size(), &got) == 0;
+  s.drives().close(h);
+  DataFileHeader header;
+  if (!read || !DataFileHeader::decode(bytes.data(), got, &header)) return 0;
+  return header.slot_count - header.deleted_count;
+}
+
 constexpr const char* kImportLabel = "import";
 
 }  // namespace
@@ -91,7 +106,7 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
   Runtime& rt = s->runtime();
   std::uint16_t code = 0;
   std::uint32_t added = 0, refused = 0;
-  bool finishing = false;  // every row is in the data file; the header and keys follow
+  const std::uint32_t before = live_records(*s);
   std::string stop;
   const bool ran = s->run(
       [&] {
@@ -147,7 +162,6 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
           if (batch.size() == static_cast<std::size_t>(kRowsPerWrite) * kRegRecordLength) flush();
         }
         flush();
-        finishing = true;
         if (added > 0) f.finish_append();
         f.commit_transaction();
       },
@@ -155,16 +169,12 @@ int import_register(const std::string& file, const std::string& csv_file, std::o
   // A write may fail only at the close: that stops the program as any failed write does.
   if (!ran || !s->close_files(&stop)) {
     err << s->full_path() << ": the program stopped:\n" << stop << "\n";
-    // Rows are counted in the header only at the end: before that a stop adds none.
-    if (finishing) {
-      err << s->full_path() << ": " << counted(added, "entry", "entries")
-          << " added before the stop; `tallyutil pack` rebuilds the keys\n";
-    } else {
-      err << s->full_path() << ": 0 entries added before the stop (of "
-          << counted(added, "row", "rows")
-          << " taken); `tallyutil pack` drops what the stop left behind the last "
-             "record\n";
-    }
+    // The import is one change: a stop before its commit leaves the register as it
+    // was, one after it (while the files are synced) leaves every row added. The
+    // header on the disk tells which.
+    const std::uint32_t now = live_records(*s);
+    err << s->full_path() << ": " << counted(now > before ? now - before : 0, "entry", "entries")
+        << " added before the stop\n";
     return kExitProblem;
   }
   if (code != 0) {

@@ -3,6 +3,7 @@
 // reported its rows added, every one of them is there.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -95,6 +97,43 @@ TEST(TallyutilImportCrash, AKillLeavesTheOldRegisterOrOneThatPackCures) {
   std::error_code ec;
   fs::remove_all(dir, ec);
   RecordProperty("completed", finished);
+}
+
+// An import the disk cannot take (here a limit on the size of a file, which the 1.3 MB
+// log passes) stops, and is one change: the register is as it was, and what the
+// command says about it is true.
+TEST(TallyutilImport, AStoppedImportSaysTruthfullyThatNoEntryWasAdded) {
+  const fs::path dir = fs::temp_directory_path() / ("twimportfull" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string reg = (dir / "HOME.REG").string();
+  write_rows((dir / "old.csv").string(), 0, 300);
+  ASSERT_EQ(run({"import", reg, (dir / "old.csv").string()}), 0);
+  write_rows((dir / "new.csv").string(), 300, 30);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{.rlim_cur = 1 << 20, .rlim_max = 1 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::ostringstream o, e;
+    const int status = run_tallyutil({"import", reg, (dir / "new.csv").string()}, o, e);
+    std::ofstream((dir / "err.txt").string()) << e.str();
+    _exit(status);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in((dir / "err.txt").string());
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("the program stopped"), std::string::npos) << said;
+  EXPECT_NE(said.find("C:\\HOME.REG: 0 entries added before the stop\n"), std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("pack"), std::string::npos) << said;
+  EXPECT_EQ(run({"verify", reg}), 0);
+  EXPECT_EQ(exported_rows(reg), 300u);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST(TallyutilTest, BadRowsAreRefusedWithTheirLineAndNothingWritten) {
       {"2024-02-30,5,1,P,1.00,0.00,No,", "bad date"},
       {"24-01-01,5,1,P,1.00,0.00,No,", "bad date"},
       {"2024-01-01,0,1,P,1.00,0.00,No,", "needs a check number above 0"},
-      {"2024-01-01,-5,1,P,1.00,0.00,No,", "needs a check number above 0"},
+      {"2024-01-01,-5,1,P,1.00,0.00,No,", "bad check number"},
       {"2024-01-01,5,1,P" + std::string(1, '\0') + "Q,1.00,0.00,No,", "NUL byte"},
       {"2024-01-01,5,1,\xC0\xAF,1.00,0.00,No,", "not valid UTF-8"},      // overlong '/'
       {"2024-01-01,5,1,\xED\xA0\x80,1.00,0.00,No,", "not valid UTF-8"},  // a surrogate
@@ -167,6 +167,7 @@ TEST(TallyutilTest, BadRowsAreRefusedWithTheirLineAndNothingWritten) {
       {"2024-01-01,5,1,P,1.00,0.00,No,,", "9 columns instead of 8"},
       {"2024-01-01,5,9,P,1.00,0.00,No,", "bad type"},
       {"2024-01-01,40000,1,P,1.00,0.00,No,", "bad check number"},
+      {"2024-01-01,-7,2,Deposit,0.00,1.00,No,", "bad check number"},  // no form makes one
       {"2024-01-01,5,1," + std::string(47, 'p') + ",1.00,0.00,No,", "longer than 46"},
       {"2024-01-01,5,1,\u20ac,1.00,0.00,No,", "outside the PC character set"},
       {"2024-01-01,5,1,\"P\"x,1.00,0.00,No,", "text follows a closing quote"},
