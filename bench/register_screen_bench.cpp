@@ -149,6 +149,7 @@ void run_screen(const std::string& dir, int entries) {
   };
   for (const Step& s : steps) keys.push(s.key);
   Clock::time_point start{};
+  Clock::duration read_in_date_order{};
   long rss_before = 0, rss_after = 0;
   std::ostringstream out;
   Runtime runtime(platform);
@@ -164,21 +165,34 @@ void run_screen(const std::string& dir, int entries) {
             t.g.REQUEST = 0;
           });
         }
-        rt.procedures().replace("TALLYWK", [&t, &start, &rss_before, &rss_after, entries] {
-          t.chk_file.create();
-          t.CHK.FILE_NAME.clear();
-          t.chk_file.add();
-          fill_register(t, entries);
-          t.reg_file.close();
-          rss_before = max_rss_kb();
-          start = Clock::now();
-          t.rt.call("CHECKBOOK");
-          rss_after = max_rss_kb();
-        });
+        rt.procedures().replace(
+            "TALLYWK", [&t, &start, &rss_before, &rss_after, entries, &read_in_date_order] {
+              t.chk_file.create();
+              t.CHK.FILE_NAME.clear();
+              t.chk_file.add();
+              fill_register(t, entries);
+              t.reg_file.close();
+              // The yardstick of the first page: the register read whole in date order
+              // through the file statements, from a closed file as the screen starts.
+              const auto read_start = Clock::now();
+              t.reg_file.set(kRegDateKey);
+              while (!t.reg_file.eof()) {
+                t.reg_file.next();
+                if (t.rt.error_code() != 0) break;
+              }
+              read_in_date_order = Clock::now() - read_start;
+              t.reg_file.close();
+              rss_before = max_rss_kb();
+              start = Clock::now();
+              t.rt.call("CHECKBOOK");
+              rss_after = max_rss_kb();
+            });
       },
       out);
   std::printf("register of %d entries\n", entries);
-  std::printf("  %-40s %9.2f ms\n", "first page after Process Register", ms(keys.times[0] - start));
+  std::printf("  %-40s %9.2f ms\n", "full read in date order (SET, NEXT)", ms(read_in_date_order));
+  std::printf("  %-40s %9.2f ms  (%.2f x the full read)\n", "first page after Process Register",
+              ms(keys.times[0] - start), ms(keys.times[0] - start) / ms(read_in_date_order));
   for (std::size_t i = 0; i + 1 < keys.times.size(); ++i) {
     std::printf("  %-40s %9.2f ms\n", steps[i].name, ms(keys.times[i + 1] - keys.times[i]));
   }

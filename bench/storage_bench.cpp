@@ -1,7 +1,11 @@
 // The storage engine and SQLite side by side on the same register work, with SQLite
-// set up as a careful user would. For each register size (10,000 and 100,000 entries
-// by default) every row is measured in 3 runs and printed as the ratio engine time /
-// SQLite time (below 1: the engine is faster), min / median / max:
+// set up as a careful user would: a page cache as large as the engine's caches (the data
+// file's and one per key file) and the file mapped (mmap_size). For each register size
+// (10,000 and 100,000 entries by default) every row is measured in 3 runs and printed as
+// the ratio engine time / SQLite time (below 1: the engine is faster), min / median /
+// max. Both sides of every row are warmed the same way: reads and GETs run once untimed
+// on freshly opened files before the timed pass, commands run once untimed before the
+// timed run.
 //
 //   durable ADD      engine ADD (one fdatasync per statement) against SQLite WAL +
 //                    synchronous=FULL (and DELETE + FULL), in alternating blocks of 500
@@ -10,12 +14,18 @@
 //   unsynced ADD     a drive whose commit does nothing against synchronous=OFF with
 //                    journal_mode MEMORY and WAL, one statement (transaction) per row
 //   full read        SET by the date key and NEXT to the end against ORDER BY date,
-//                    check_number, every column fetched as its type
+//                    check_number, every column fetched as its type; also against
+//                    reading the data file whole from the page cache
 //   GET              GET by the check-number key against a prepared WHERE check_number
 //                    = ?, all GETs in one read transaction (and one per GET)
-//   PACK             compaction + both key builds against VACUUM + building both indexes
+//   export           tallyutil export against sqlite3 -csv of the same query (commands)
+//   PACK             compaction + both key builds (every tenth record deleted) against
+//                    VACUUM, which rebuilds the indexes too; in process and as commands
+//                    (tallyutil pack against sqlite3 VACUUM), each from the same copy of
+//                    its files
 //   import           tallyutil import of a CSV into a new register against the sqlite3
-//                    shell's .import into the same schema
+//                    shell's .import into the bare table with both indexes made after
+//                    the rows (commands)
 //
 //   storage_bench [--dir DIR] [--sizes N,N] [--synced-adds N] [--gets N] [--runs N]
 //
@@ -25,7 +35,9 @@
 // (date, check number; duplicates allowed).
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,7 +59,9 @@
 #include "bench/unsynced_drives.h"
 #include "platform/memory_platform.h"
 #include "runtime/core/runtime.h"
+#include "runtime/storage/data_file.h"
 #include "runtime/storage/data_file_bytes.h"
+#include "runtime/storage/key_file.h"
 #include "runtime/storage/storage.h"
 #include "tools/tallyutil/tallyutil_csv.h"
 #include "tools/tallyutil/tallyutil_import.h"
@@ -148,6 +162,85 @@ double seconds(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// SQLite's page cache holds as much as the engine's caches do (the data file's and one
+// node cache per key), and it maps the file as the engine keeps it in memory.
+constexpr long long kEngineCacheBytes =
+    static_cast<long long>(tw::DataFile::kCacheBytes + 2 * tw::KeyFile::kCacheBytes);
+const std::string kCachePragma = "PRAGMA cache_size=-" + std::to_string(kEngineCacheBytes / 1024);
+constexpr const char* kMmapPragma = "PRAGMA mmap_size=268435456";
+constexpr const char* kSelectInDateOrder = "SELECT * FROM reg ORDER BY date, check_number";
+constexpr const char* kCreateIndexes =
+    "CREATE UNIQUE INDEX check_key ON reg(check_number) WHERE check_number <> 0; "
+    "CREATE INDEX date_key ON reg(date, check_number)";
+
+// The tallyutil built beside this program.
+const std::string tallyutil = TALLYUTIL_PATH;
+
+// Reads the file whole into memory (the floor of any read of it).
+std::size_t read_whole_file(const std::string& path) {
+  static std::vector<char> buffer(std::size_t{1} << 20);
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  std::size_t total = 0;
+  for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) total += got;
+  ::close(fd);
+  return total;
+}
+
+// Runs a command with its output to /dev/null and waits; the seconds it took.
+double run_command(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  int status = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
+      waitpid(pid, &status, 0) != pid) {
+    std::fprintf(stderr, "cannot run %s\n", argv[0]);
+    std::exit(1);
+  }
+  const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s %s: exit status %d\n", argv[0], argv[1], WEXITSTATUS(status));
+  }
+  return t;
+}
+
+// A command timed after one untimed run, as the in-process figures are warmed; before
+// (when given) puts the files back in place before each run.
+double command_seconds(const std::vector<std::string>& args,
+                       const std::function<void()>& before = {}) {
+  if (before) before();
+  run_command(args);
+  if (before) before();
+  return run_command(args);
+}
+
+// The sqlite3 shell on db with the same caches as the in-process SQLite, the dot
+// commands, then sql (as CSV when csv).
+std::vector<std::string> sqlite3_command(const std::string& db,
+                                         const std::vector<std::string>& dot_commands,
+                                         const std::string& sql, bool csv) {
+  std::vector<std::string> args = {SQLITE3_PATH};
+  if (csv) args.push_back("-csv");
+  for (const std::string& c : {kCachePragma, std::string(kMmapPragma)}) {
+    args.push_back("-cmd");
+    args.push_back(c);
+  }
+  for (const std::string& c : dot_commands) {
+    args.push_back("-cmd");
+    args.push_back(c);
+  }
+  args.push_back(db);
+  args.push_back(sql);
+  return args;
+}
+
 // --- The engine -----------------------------------------------------------------------
 
 class Engine {
@@ -170,6 +263,10 @@ class Engine {
   void create() {
     file_->create();
     check("CREATE");
+  }
+  void open() {
+    file_->open();
+    check("OPEN");
   }
   void add_range(const std::vector<Entry>& entries, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
@@ -231,25 +328,26 @@ class Engine {
 
 class Sqlite {
  public:
-  Sqlite(const std::string& path, const char* journal, const char* synchronous) : path_(path) {
+  // A new database with the register's table (and its indexes unless told otherwise).
+  Sqlite(const std::string& path, const char* journal, const char* synchronous,
+         bool with_indexes = true)
+      : path_(path) {
     for (const char* ext : {"", "-journal", "-wal", "-shm"}) fs::remove(path + ext);
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) fail("open");
+    set_caches();
     exec((std::string("PRAGMA journal_mode=") + journal).c_str());
     exec((std::string("PRAGMA synchronous=") + synchronous).c_str());
     exec(
         "CREATE TABLE reg(date INTEGER, check_number INTEGER, action_type INTEGER, payee TEXT, "
         "check_amt REAL, deposit_amt REAL, reconcile TEXT, remark TEXT)");
-    create_indexes();
+    if (with_indexes) exec(kCreateIndexes);
+  }
+  // The database at path as it is.
+  explicit Sqlite(const std::string& path) : path_(path) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) fail("open");
+    set_caches();
   }
   ~Sqlite() { sqlite3_close(db_); }
-  void create_indexes() {
-    exec("CREATE UNIQUE INDEX check_key ON reg(check_number) WHERE check_number <> 0");
-    exec("CREATE INDEX date_key ON reg(date, check_number)");
-  }
-  void drop_indexes() {
-    exec("DROP INDEX check_key");
-    exec("DROP INDEX date_key");
-  }
   void vacuum() { exec("VACUUM"); }
   void add_range(const std::vector<Entry>& entries, std::size_t from, std::size_t to) {
     if (insert_ == nullptr) insert_ = prepare("INSERT INTO reg VALUES(?,?,?,?,?,?,?,?)");
@@ -269,7 +367,7 @@ class Sqlite {
     }
   }
   std::size_t read_in_date_order() {
-    sqlite3_stmt* st = prepare("SELECT * FROM reg ORDER BY date, check_number");
+    sqlite3_stmt* st = prepare(kSelectInDateOrder);
     std::size_t n = 0;
     long long sum = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
@@ -324,6 +422,11 @@ class Sqlite {
       std::fprintf(stderr, "sqlite: %s: %s\n", sql, msg ? msg : "");
       std::exit(1);
     }
+  }
+  // The page cache as large as the engine's caches, and the file mapped.
+  void set_caches() {
+    exec(kCachePragma.c_str());
+    exec(kMmapPragma);
   }
   sqlite3_stmt* prepare(const char* sql) {
     sqlite3_stmt* st = nullptr;
@@ -495,58 +598,106 @@ int main(int argc, char** argv) {
     };
     const std::string csv_path = (d.parent_path() / (d.filename().string() + ".csv")).string();
     write_file(csv_path, csv_of(entries, n));
+    const std::string reg_path = (d / "BENCH.REG").string();
+    const std::string packed_copy = (d.parent_path() / (d.filename().string() + ".pk")).string();
+    fs::create_directories(packed_copy);
     for (int run = 0; run < runs; ++run) {
       clean();
-      Engine engine(dir, false);
-      engine.create();
-      const double e_add = seconds([&] { engine.add_range(entries, 0, n); });
       {
-        Sqlite wal((d / "wal.sqlite").string(), "WAL", "OFF");
-        note("unsynced ADD vs OFF + WAL", e_add / seconds([&] { wal.add_range(entries, 0, n); }));
+        Engine engine(dir, false);
+        engine.create();
+        const double e_add = seconds([&] { engine.add_range(entries, 0, n); });
+        {
+          Sqlite wal((d / "wal.sqlite").string(), "WAL", "OFF");
+          note("unsynced ADD vs OFF + WAL", e_add / seconds([&] { wal.add_range(entries, 0, n); }));
+        }
+        Sqlite sqlite(db, "MEMORY", "OFF");
+        note("unsynced ADD vs OFF + MEMORY",
+             e_add / seconds([&] { sqlite.add_range(entries, 0, n); }));
+        engine.close();
+        sqlite.close();
       }
-      Sqlite sqlite(db, "MEMORY", "OFF");
-      note("unsynced ADD vs OFF + MEMORY",
-           e_add / seconds([&] { sqlite.add_range(entries, 0, n); }));
-      std::size_t ne = 0, ns = 0;
-      const double e_read = seconds([&] { ne = engine.read_in_date_order(); });
-      const double s_read = seconds([&] { ns = sqlite.read_in_date_order(); });
-      if (ne != ns) std::fprintf(stderr, "read %zu / %zu records\n", ne, ns);
-      note("full read in date order", e_read / s_read);
-      const double e_get = seconds([&] { engine.get_by_check(probe); });
-      note("GET x " + std::to_string(probe.size()) + ", one read transaction",
-           e_get / seconds([&] { sqlite.get_by_check(probe, true); }));
-      note("GET x " + std::to_string(probe.size()) + ", one transaction each",
-           e_get / seconds([&] { sqlite.get_by_check(probe, false); }));
-      engine.delete_every(10);
-      sqlite.delete_every(10);
-      const double e_pack = seconds([&] { engine.pack(); });
-      const double s_pack = seconds([&] {
-        sqlite.drop_indexes();
-        sqlite.vacuum();
-        sqlite.create_indexes();
-      });
-      note("PACK (10% deleted) vs VACUUM + both indexes", e_pack / s_pack);
-      engine.close();
-      sqlite.close();
+      // The reads: both sides freshly opened and warmed by one untimed pass of the same
+      // work, then timed.
+      {
+        Engine engine(dir, false);
+        engine.open();
+        Sqlite sqlite(db);
+        std::size_t ne = 0, ns = 0;
+        engine.read_in_date_order();
+        sqlite.read_in_date_order();
+        const double e_read = seconds([&] { ne = engine.read_in_date_order(); });
+        const double s_read = seconds([&] { ns = sqlite.read_in_date_order(); });
+        if (ne != ns) std::fprintf(stderr, "read %zu / %zu records\n", ne, ns);
+        note("full read in date order", e_read / s_read);
+        const double copy = seconds([&] { read_whole_file(reg_path); });
+        note("full read in date order vs reading the file", e_read / copy);
+        engine.get_by_check(probe);
+        sqlite.get_by_check(probe, true);
+        const double e_get = seconds([&] { engine.get_by_check(probe); });
+        note("GET x " + std::to_string(probe.size()) + ", one read transaction",
+             e_get / seconds([&] { sqlite.get_by_check(probe, true); }));
+        note("GET x " + std::to_string(probe.size()) + ", one transaction each",
+             e_get / seconds([&] { sqlite.get_by_check(probe, false); }));
+        engine.delete_every(10);
+        sqlite.delete_every(10);
+        engine.close();
+        sqlite.close();
+      }
+      // Whole commands, each run once untimed first: the export in date order as CSV.
+      note("tallyutil export vs sqlite3 -csv (commands)",
+           command_seconds({tallyutil, "export", reg_path}) /
+               command_seconds(sqlite3_command(db, {}, kSelectInDateOrder, true)));
 
-      // Import into a new register against the sqlite3 shell's .import.
+      // PACK with every tenth record deleted, in process and as commands, each side
+      // from the same copy of its files (in the page cache).
+      for (const auto& entry : fs::directory_iterator(d)) {
+        fs::copy_file(entry.path(), fs::path(packed_copy) / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
+      }
+      auto restore = [&] {
+        for (const auto& entry : fs::directory_iterator(packed_copy)) {
+          fs::copy_file(entry.path(), d / entry.path().filename(),
+                        fs::copy_options::overwrite_existing);
+        }
+      };
+      {
+        Engine engine(dir, false);
+        engine.open();
+        const double e_pack = seconds([&] { engine.pack(); });
+        engine.close();
+        Sqlite sqlite(db);
+        const double s_pack = seconds([&] { sqlite.vacuum(); });
+        sqlite.close();
+        note("PACK (10% deleted) vs VACUUM", e_pack / s_pack);
+      }
+      restore();
+      const double e_pack_command = command_seconds({tallyutil, "pack", reg_path}, restore);
+      const double s_pack_command =
+          command_seconds(sqlite3_command(db, {}, "VACUUM", false), restore);
+      note("tallyutil pack vs sqlite3 VACUUM (commands)", e_pack_command / s_pack_command);
+
+      // Import into a new register against the sqlite3 shell's .import into the table
+      // alone, the indexes made after the rows, both as commands.
       const std::string reg = (d / "IMPORT.REG").string();
-      std::ostringstream out, err;
-      const double e_import =
-          seconds([&] { tw::tallyutil::import_register(reg, csv_path, out, err); });
-      { Sqlite schema((d / "import.sqlite").string(), "WAL", "FULL"); }
-      const std::string shell = "sqlite3 " + (d / "import.sqlite").string() +
-                                " -cmd '.mode csv' '.import " + csv_path + " reg'";
-      const double s_import = seconds([&] {
-        if (std::system(shell.c_str()) != 0) std::fprintf(stderr, "sqlite3 .import failed\n");
-      });
-      note("import of a CSV vs sqlite3 .import", e_import / s_import);
+      const std::string import_db = (d / "import.sqlite").string();
+      auto fresh = [&] {
+        for (const char* name : {"IMPORT.REG", "IMPORT.K01", "IMPORT.K02"}) fs::remove(d / name);
+        Sqlite schema(import_db, "WAL", "FULL", /*with_indexes=*/false);
+      };
+      const double e_import = command_seconds({tallyutil, "import", reg, csv_path}, fresh);
+      const double s_import =
+          command_seconds(sqlite3_command(import_db, {".mode csv", ".import " + csv_path + " reg"},
+                                          std::string(kCreateIndexes), false),
+                          fresh);
+      note("tallyutil import vs sqlite3 .import, indexes after (commands)", e_import / s_import);
     }
     fs::remove(csv_path);
-    std::printf("\n%d entries\n%-44s %8s %8s %8s\n", size, "work", "min", "median", "max");
+    fs::remove_all(packed_copy);
+    std::printf("\n%d entries\n%-62s %8s %8s %8s\n", size, "work", "min", "median", "max");
     for (const auto& [label, v] : rows) {
       const Spread s = spread(v);
-      std::printf("%-44s %8.2f %8.2f %8.2f\n", label.c_str(), s.min, s.median, s.max);
+      std::printf("%-62s %8.2f %8.2f %8.2f\n", label.c_str(), s.min, s.median, s.max);
     }
   }
   clean();

@@ -9,6 +9,15 @@ int Drives::find_lock(DosHandle, std::uint64_t, std::uint64_t, LockMode, std::ui
   return 0;
 }
 
+int Drives::write_at(DosHandle handle, std::uint64_t offset, const void* buffer, std::size_t size,
+                     std::size_t* done) {
+  *done = 0;
+  std::uint32_t at = 0;
+  if (int err = seek(handle, static_cast<std::int64_t>(offset), SeekFrom::kStart, &at); err != 0)
+    return err;
+  return write(handle, buffer, size, done);
+}
+
 int Drives::reserve(DosHandle, std::uint64_t, bool* disk_full) {
   *disk_full = false;
   return 0;

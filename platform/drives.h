@@ -85,8 +85,17 @@ class Drives {
   virtual int close(DosHandle handle) = 0;
   // Reads up to size bytes; *done is what was read (0 at end of file).
   virtual int read(DosHandle handle, void* buffer, std::size_t size, std::size_t* done) = 0;
+  // Reads up to size bytes at offset, leaving the file position where it was (pread);
+  // *done is what was read (fewer at the end of file).
+  virtual int read_at(DosHandle handle, std::uint64_t offset, void* buffer, std::size_t size,
+                      std::size_t* done) = 0;
   // Writes size bytes; a full disk is a short write (*done < size) with result 0.
   virtual int write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) = 0;
+  // Writes size bytes at offset in one call where the drives can (pwrite), without
+  // using the file position; a full disk is a short write as for write(). Drives that
+  // cannot (the default) seek and write, which moves the file position.
+  virtual int write_at(DosHandle handle, std::uint64_t offset, const void* buffer, std::size_t size,
+                       std::size_t* done);
   virtual int seek(DosHandle handle, std::int64_t offset, SeekFrom from,
                    std::uint32_t* position) = 0;
   // Makes the file's data reach the disk (fdatasync).

@@ -88,6 +88,14 @@ int FaultyDrives::read(DosHandle handle, void* buffer, std::size_t size, std::si
   return inner_.read(handle, buffer, size, done);
 }
 
+int FaultyDrives::read_at(DosHandle handle, std::uint64_t offset, void* buffer, std::size_t size,
+                          std::size_t* done) {
+  *done = 0;
+  int r = inject(DiskOp::kRead, drive_of(handle), false);
+  if (r >= 0) return r;
+  return inner_.read_at(handle, offset, buffer, size, done);
+}
+
 int FaultyDrives::write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) {
   changing();
   *done = 0;
@@ -97,6 +105,20 @@ int FaultyDrives::write(DosHandle handle, const void* buffer, std::size_t size, 
     size = static_cast<std::size_t>(space_left_);
   }
   r = inner_.write(handle, buffer, size, done);
+  if (space_left_ >= 0) space_left_ -= static_cast<std::int64_t>(*done);
+  return r;
+}
+
+int FaultyDrives::write_at(DosHandle handle, std::uint64_t offset, const void* buffer,
+                           std::size_t size, std::size_t* done) {
+  changing();
+  *done = 0;
+  int r = inject(DiskOp::kWrite, drive_of(handle), true, done);
+  if (r >= 0) return r;
+  if (space_left_ >= 0 && static_cast<std::int64_t>(size) > space_left_) {
+    size = static_cast<std::size_t>(space_left_);
+  }
+  r = inner_.write_at(handle, offset, buffer, size, done);
   if (space_left_ >= 0) space_left_ -= static_cast<std::int64_t>(*done);
   return r;
 }

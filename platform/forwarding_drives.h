@@ -40,8 +40,16 @@ class ForwardingDrives : public Drives {
   int read(DosHandle handle, void* buffer, std::size_t size, std::size_t* done) override {
     return inner_.read(handle, buffer, size, done);
   }
+  int read_at(DosHandle handle, std::uint64_t offset, void* buffer, std::size_t size,
+              std::size_t* done) override {
+    return inner_.read_at(handle, offset, buffer, size, done);
+  }
   int write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) override {
     return inner_.write(handle, buffer, size, done);
+  }
+  int write_at(DosHandle handle, std::uint64_t offset, const void* buffer, std::size_t size,
+               std::size_t* done) override {
+    return inner_.write_at(handle, offset, buffer, size, done);
   }
   int seek(DosHandle handle, std::int64_t offset, SeekFrom from, std::uint32_t* position) override {
     return inner_.seek(handle, offset, from, position);

@@ -193,6 +193,57 @@ int HostDrives::read(DosHandle handle, void* buffer, std::size_t size, std::size
   return 0;
 }
 
+int HostDrives::read_at(DosHandle handle, std::uint64_t offset, void* buffer, std::size_t size,
+                        std::size_t* done) {
+  *done = 0;
+  OpenFile* f = file(handle);
+  if (f == nullptr) return 6;
+  if (f->mode == OpenMode::kWrite) return 5;
+  auto* bytes = static_cast<char*>(buffer);
+  while (*done < size) {
+    long n = 0;
+    const off_t at = static_cast<off_t>(offset + *done);
+    if (int e = with_critical_retry(
+            f->drive, false,
+            [&] { return static_cast<long>(::pread(f->fd, bytes + *done, size - *done, at)); },
+            &n)) {
+      return e;
+    }
+    if (n == 0) break;
+    *done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int HostDrives::write_at(DosHandle handle, std::uint64_t offset, const void* buffer,
+                         std::size_t size, std::size_t* done) {
+  *done = 0;
+  OpenFile* f = file(handle);
+  if (f == nullptr) return 6;
+  if (f->mode == OpenMode::kRead) return 5;
+  const auto* bytes = static_cast<const char*>(buffer);
+  bool full = false;
+  while (*done < size && !full) {
+    long n = 0;
+    const off_t at = static_cast<off_t>(offset + *done);
+    int e = with_critical_retry(
+        f->drive, true,
+        [&]() -> long {
+          long w = ::pwrite(f->fd, bytes + *done, size - *done, at);
+          if (w < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+            full = true;  // a full disk is a short write, as DOS reports it
+            return 0;
+          }
+          return w;
+        },
+        &n);
+    if (e) return e;
+    if (n == 0) break;
+    *done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 int HostDrives::write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) {
   *done = 0;
   OpenFile* f = file(handle);

@@ -72,7 +72,11 @@ class HostDrives final : public Drives {
   int create(std::string_view dos_path, DosHandle* handle) override;
   int close(DosHandle handle) override;
   int read(DosHandle handle, void* buffer, std::size_t size, std::size_t* done) override;
+  int read_at(DosHandle handle, std::uint64_t offset, void* buffer, std::size_t size,
+              std::size_t* done) override;
   int write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) override;
+  int write_at(DosHandle handle, std::uint64_t offset, const void* buffer, std::size_t size,
+               std::size_t* done) override;
   int seek(DosHandle handle, std::int64_t offset, SeekFrom from, std::uint32_t* position) override;
   int commit(DosHandle handle) override;
   int truncate(DosHandle handle, std::uint32_t size) override;

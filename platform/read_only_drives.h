@@ -24,6 +24,10 @@ class ReadOnlyDrives final : public ForwardingDrives {
     *done = 0;
     return kRefused;
   }
+  int write_at(DosHandle, std::uint64_t, const void*, std::size_t, std::size_t* done) override {
+    *done = 0;
+    return kRefused;
+  }
   int commit(DosHandle) override { return kRefused; }
   int truncate(DosHandle, std::uint32_t) override { return kRefused; }
   int remove(std::string_view) override { return kRefused; }

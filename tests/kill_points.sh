@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The kill-point harness for tallyutil's writing commands: each command is run under
-# strace with SIGKILL injected at the N-th call of one of write, fdatasync, ftruncate,
-# rename and unlink, for every N up to the last such call the command makes. After each
+# strace with SIGKILL injected at the N-th call of one of write, pwrite64 (the positioned
+# writes of the files and the log), fdatasync, ftruncate, rename and unlink, for every N
+# up to the last such call the command makes. After each
 # kill, `tallyutil verify` (whose open completes or undoes the change) must pass, the
 # register must hold exactly the entries of before or of after the command (its
 # `export`), and from before, running the command again must give after; the register's
@@ -48,7 +49,7 @@ run_case() {
   changes_after=$(cd "$after" && "$util" history HOME.REG | wc -l)
   ((changes_after == changes_before + 1)) || fail "$name: the history has no change of its own"
   local kills=0
-  for call in write fdatasync ftruncate rename unlink; do
+  for call in write pwrite64 fdatasync ftruncate rename unlink; do
     for ((n = 1; ; n++)); do
       rm -rf "$trial"; cp -r "$work/base" "$trial"
       set +e

@@ -297,16 +297,14 @@ void Checkbook::run() {
 // --- The table ----------------------------------------------------------------------
 
 void Checkbook::build_table(bool last_page) {
-  RunningBalance balance;
   blank_list();
   table_.free();
   RecordFile& reg = t_.reg_file;
   reg.buffer(0.25);
-  // Reading ends at the end of the file, or at once when it is closed.
+  // Reading ends at the end of the file, or at once when it is closed. The balances
+  // are left for the sort and recompute below, which computes every one in date order.
   for_each_record_in_file_order(t_.rt, reg, [&] {
     table_.take(t_.REG, static_cast<std::int32_t>(reg.pointer()));
-    RegisterTable::apply(balance, table_.entry);
-    table_.entry.BALANCE = balance.value();
     add_to_table();  // an entry refused stays out of the view; reading goes on
     return true;
   });
@@ -559,10 +557,17 @@ void Checkbook::change_entry(int request) {
     show_page();
     return;
   }
+  // The changed entry moves to its place in the sorted table; the balances change
+  // only from the earlier of its old and new places.
   table_.take(t_.REG, record_no);
-  add_to_table();
+  std::int32_t placed = 0;
+  const Status added = table_.place_changed(position, &placed, t_.g.LAST_CHECK_NO);
+  if (!added) {
+    s_.beep();
+    t_.g.MESSAGE = error_message_for(added.code(), {});
+  }
   c_.last_fetched = record_no;
-  sort_and_recompute();
+  if (placed > 0) c_.first = placed;
   show_page();
 }
 

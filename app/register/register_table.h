@@ -66,6 +66,15 @@ class RegisterTable {
   // every balance from 0 and sets last_check_no to the highest check number. Returns
   // the position of the entry with remembered_record_no (left in the record), or 0.
   std::int32_t sort_and_recompute(std::int32_t remembered_record_no, Decimal<5, 0>& last_check_no);
+  // Puts the record (the new contents of an entry that was erased from position
+  // old_position) where the sort would put it: after every entry of an earlier date, or
+  // of the same date and a lower or equal check number, found by binary search in the
+  // sorted table. Then recomputes the balances from the lower of old_position and its
+  // new position, and sets last_check_no to the highest check number, as
+  // sort_and_recompute does. *placed is its new position (left in the record), 0 when
+  // it could not be added (error 8; the balances are recomputed without it).
+  Status place_changed(std::int32_t old_position, std::int32_t* placed,
+                       Decimal<5, 0>& last_check_no);
   // Recomputes the balances from position p to the end after the entry at p was
   // removed: from 0 when p is 1, else from the balance of entry p - 1. last_check_no
   // becomes the check number of the last check (type 1), unchanged when there is none.
@@ -82,6 +91,9 @@ class RegisterTable {
   static void apply(RunningBalance& balance, const RegisterRow& row);
 
  private:
+  // The highest check number of all entries (0 when none is above 0).
+  std::int32_t highest_check_number() const;
+
   MemoryTable table_{group_ref(entry)};
   RegisterTexts texts_;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,49 @@ TEST(RegisterTableTest, RecomputesFromTheDeletedPosition) {
   ASSERT_TRUE(table.erase());
   table.recompute_from(2, last_check_no);
   EXPECT_EQ(last_check_no.as_long(), 42);
+}
+
+// A changed entry put in its place gives the table, balances and last check number
+// that erasing it, adding it again and sorting give, over random changes of dates and
+// check numbers (equal dates and numbers among them) and of amounts.
+TEST(RegisterTableTest, AChangedEntryTakesThePlaceTheSortGivesIt) {
+  std::mt19937 rng(31);
+  auto random_row = [&](int record_no) {
+    const int type = 1 + static_cast<int>(rng() % 4);
+    return Row{record_no, 1 + static_cast<int>(rng() % 15),
+               type == kCheck ? static_cast<int>(rng() % 6) : 0, type,
+               static_cast<double>(rng() % 10000) / 100};
+  };
+  std::vector<Row> rows;
+  for (int r = 1; r <= 60; ++r) rows.push_back(random_row(r));
+  RegisterTable placed, sorted;
+  fill(placed, rows);
+  fill(sorted, rows);
+  Decimal<5, 0> placed_last, sorted_last;
+  placed.sort_and_recompute(0, placed_last);
+  sorted.sort_and_recompute(0, sorted_last);
+  for (int step = 0; step < 300; ++step) {
+    const int position = 1 + static_cast<int>(rng() % 60);
+    ASSERT_TRUE(placed.get(position));
+    const int record_no = placed.entry.RECORD_NO.get();
+    const std::vector<Row> changed = {random_row(record_no)};
+    ASSERT_TRUE(placed.erase());
+    RegisterTable one;
+    fill(one, changed);
+    ASSERT_TRUE(one.get(1));
+    placed.entry = one.entry;
+    std::int32_t at = 0;
+    ASSERT_TRUE(placed.place_changed(position, &at, placed_last));
+    EXPECT_EQ(placed.entry.RECORD_NO.get(), record_no);
+
+    ASSERT_TRUE(sorted.get(sorted.find(record_no)));
+    ASSERT_TRUE(sorted.erase());
+    fill(sorted, changed);
+    ASSERT_EQ(sorted.sort_and_recompute(record_no, sorted_last), at) << step;
+    ASSERT_EQ(order(placed), order(sorted)) << step;
+    ASSERT_EQ(balances(placed), balances(sorted)) << step;
+    ASSERT_EQ(placed_last.as_long(), sorted_last.as_long()) << step;
+  }
 }
 
 TEST(RegisterTableTest, TheBalanceBeforeAnEntryUndoesItsAmountByType) {

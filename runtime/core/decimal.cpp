@@ -1,5 +1,6 @@
 #include "runtime/core/decimal.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -22,11 +23,86 @@ void set_nibble(std::uint8_t* p, int i, int value) {
   }
 }
 
-// 10^n as a double, exact for n <= 22.
+// 10^n as a double, exact for n <= 22 (from a table there).
 double power_of_ten(int n) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (n >= 0 && n <= 22) return kExact[n];
   double r = 1.0;
   for (int i = 0; i < n; ++i) r *= 10.0;
   return r;
+}
+
+// Half a unit of the last of `places` decimals: 0.5 / 10^places, from a table where
+// 10^places is exact (the same double the division gives).
+double half_unit(int places) {
+  static constexpr auto kHalves = [] {
+    std::array<double, 23> t{};
+    double p = 1.0;
+    for (int n = 0; n <= 22; ++n, p *= 10.0) t[static_cast<std::size_t>(n)] = 0.5 / p;
+    return t;
+  }();
+  if (places >= 0 && places <= 22) return kHalves[static_cast<std::size_t>(places)];
+  return 0.5 / power_of_ten(places);
+}
+
+// Below 2^53 every integer is a double, so the fast paths below are exact.
+constexpr double kExactIntegers = 9007199254740992.0;
+
+// floor(m * 10^places) computed exactly, when it is below 2^53: the rounded product,
+// corrected by the sign of the exact remainder (a fused multiply-add rounds once, and
+// rounding keeps the sign). False when the result is too large (or places too many)
+// for that.
+bool scaled_floor(double m, int places, std::uint64_t* out) {
+  if (places > 22) return false;  // 10^places is exact as a double up to 10^22
+  const double scale = power_of_ten(places);
+  const double t = m * scale;
+  if (!(t >= 0 && t < kExactIntegers)) return false;
+  double n = static_cast<double>(static_cast<std::uint64_t>(t));  // floor: t is not negative
+  const double rest = std::fma(m, scale, -n);
+  if (rest < 0) {
+    n -= 1;
+  } else if (rest >= 1) {
+    n += 1;
+  }
+  if (n < 0 || !(n < kExactIntegers)) return false;
+  *out = static_cast<std::uint64_t>(n);
+  return true;
+}
+
+// The byte of two BCD digits for 0 to 99.
+constexpr auto kTwoDigits = [] {
+  std::array<std::uint8_t, 100> t{};
+  for (int v = 0; v < 100; ++v) t[v] = static_cast<std::uint8_t>((v / 10) << 4 | v % 10);
+  return t;
+}();
+
+// The digits of an integer into the image: the last `places` as the decimal part, the
+// `digits` before them as the integer part (higher ones dropped). True when any is
+// not 0.
+bool store_scaled(std::uint8_t* p, int digits, int places, std::uint64_t n) {
+  const int count = digits + places;
+  if (count % 2 == 1) {
+    // An odd count of digits fills whole bytes after the sign's: two digits a byte
+    // from the last, the first digit beside the sign (its byte is 0 here).
+    std::uint8_t seen = 0;
+    for (int b = count / 2; b >= 1; --b) {
+      p[b] = kTwoDigits[n % 100];
+      n /= 100;
+      seen |= p[b];
+    }
+    p[0] = static_cast<std::uint8_t>(n % 10);
+    return (seen | p[0]) != 0;
+  }
+  bool any = false;
+  for (int k = digits + places; k >= 1; --k) {
+    const int digit = static_cast<int>(n % 10);
+    n /= 10;
+    if (digit != 0) any = true;
+    set_nibble(p, k, digit);
+  }
+  return any;
 }
 
 }  // namespace
@@ -36,8 +112,14 @@ void decimal_from_real(std::uint8_t* p, int digits, int places, double v) {
   std::memset(p, 0, size);
   if (!std::isfinite(v)) return;
   const bool negative = std::signbit(v);
-  const double magnitude = std::fabs(v) + 0.5 / power_of_ten(places);
+  const double magnitude = std::fabs(v) + half_unit(places);
   if (!std::isfinite(magnitude)) return;
+
+  // Money-sized values: the cut expansion is floor(magnitude * 10^places), exactly.
+  if (std::uint64_t scaled = 0; scaled_floor(magnitude, places, &scaled)) {
+    if (store_scaled(p, digits, places, scaled) && negative) p[0] |= 0x80;
+    return;
+  }
 
   // The exact decimal expansion of the double: a double m = F * 2^e has at most
   // max(0, 53 - e) fraction digits, so that many fraction digits print it without
@@ -74,8 +156,31 @@ void decimal_from_real(std::uint8_t* p, int digits, int places, double v) {
 }
 
 double decimal_to_real(const std::uint8_t* p, int digits, int places) {
-  // The digits as text, then the correctly rounded double of that text. A damaged
-  // nibble (10..15) reads as 9, here and in decimal_rescale().
+  // Up to 15 digits and 22 places: the digits as an integer, divided by 10^places.
+  // Both are exact doubles and the division rounds correctly, so this is the same
+  // nearest double as the text below gives. A damaged nibble (10..15) reads as 9,
+  // here and in decimal_rescale().
+  if (digits + places <= 15 && places <= 22) {
+    std::uint64_t n = 0;
+    int k = 1;
+    if ((digits + places) % 2 == 1) {
+      // The first digit beside the sign, then whole bytes of two digits.
+      const int first = p[0] & 0x0F;
+      n = static_cast<std::uint64_t>(first > 9 ? 9 : first);
+      for (int b = 1; b <= (digits + places) / 2; ++b) {
+        const int high = p[b] >> 4, low = p[b] & 0x0F;
+        n = n * 100 + static_cast<std::uint64_t>((high > 9 ? 9 : high) * 10 + (low > 9 ? 9 : low));
+      }
+      k = digits + places + 1;
+    }
+    for (; k <= digits + places; ++k) {
+      const int d = nibble(p, k);
+      n = n * 10 + static_cast<std::uint64_t>(d > 9 ? 9 : d);
+    }
+    const double value = static_cast<double>(n) / power_of_ten(places);
+    return (p[0] & 0x80) ? -value : value;
+  }
+  // Otherwise the digits as text, then the correctly rounded double of that text.
   char text[600];
   std::size_t n = 0;
   for (int k = 0; k < digits + places; ++k) {

@@ -46,10 +46,20 @@ class RecordingDrives final : public Drives {
   int read(DosHandle handle, void* buffer, std::size_t size, std::size_t* done) override {
     return note(drives_.read(handle, buffer, size, done));
   }
+  int read_at(DosHandle handle, std::uint64_t offset, void* buffer, std::size_t size,
+              std::size_t* done) override {
+    return note(drives_.read_at(handle, offset, buffer, size, done));
+  }
   // A short write (a full disk) fails without a DOS error number: the kept error
   // becomes 0, so that the halt text does not name the error of an earlier call.
   int write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) override {
     const int result = note(drives_.write(handle, buffer, size, done));
+    if (result == 0 && *done < size) *last_error_ = 0;
+    return result;
+  }
+  int write_at(DosHandle handle, std::uint64_t offset, const void* buffer, std::size_t size,
+               std::size_t* done) override {
+    const int result = note(drives_.write_at(handle, offset, buffer, size, done));
     if (result == 0 && *done < size) *last_error_ = 0;
     return result;
   }

@@ -67,6 +67,7 @@ class DirectoryOnly final : public Drives {
   int create(std::string_view, DosHandle*) override { return 5; }
   int close(DosHandle) override { return 6; }
   int read(DosHandle, void*, std::size_t, std::size_t*) override { return 6; }
+  int read_at(DosHandle, std::uint64_t, void*, std::size_t, std::size_t*) override { return 6; }
   int write(DosHandle, const void*, std::size_t, std::size_t*) override { return 6; }
   int seek(DosHandle, std::int64_t, SeekFrom, std::uint32_t*) override { return 6; }
   int commit(DosHandle) override { return 6; }

@@ -350,6 +350,11 @@ void assign_long(const ValueRef& dst, std::int32_t value) {
 }
 
 void assign_real(const ValueRef& dst, double value) {
+  // A plain DECIMAL, the destination of every money sum, takes the double at once.
+  if (dst.type == ValueType::kDecimal && !is_pictured(dst) && storage_fits(dst)) {
+    decimal_from_real(dst.data, dst.digits, dst.places, value);
+    return;
+  }
   assign_number(dst, real_to_long(value), value, [value] { return real_to_text(value); });
 }
 

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,79 @@ TEST(DecimalImage, RoundTripsThroughReal) {
         EXPECT_EQ(image(s.d, s.f, back), b) << s.d << "," << s.f << " " << u;
         EXPECT_EQ((b[0] & 0x80) != 0, sign < 0 && u != 0);
       }
+    }
+  }
+}
+
+// The image of the double's exact decimal expansion (plus half a unit of the last
+// place, cut there, integer digits modulo 10^d), written out by printing the double
+// with every digit it has: the slow, plainly right way, against which the images of
+// money-sized values (made without text) are checked.
+std::vector<std::uint8_t> image_by_text(int d, int f, double v) {
+  std::vector<std::uint8_t> b(decimal_size(d, f), 0);
+  const double m = std::fabs(v) + 0.5 / std::pow(10.0, f);
+  char text[1600];
+  const int n = std::snprintf(text, sizeof text, "%.*f", 1100, m);
+  const char* point = std::strchr(text, '.');
+  const int int_len = static_cast<int>(point - text);
+  std::string digits;
+  for (int k = 0; k < d; ++k) {
+    const int pos = int_len - d + k;
+    digits += pos >= 0 ? text[pos] : '0';
+  }
+  digits.append(point + 1, static_cast<std::size_t>(f));
+  bool any = false;
+  for (int k = 0; k < d + f; ++k) {
+    const int digit = digits[static_cast<std::size_t>(k)] - '0';
+    any = any || digit != 0;
+    const int nib = 1 + k;
+    b[static_cast<std::size_t>(nib / 2)] |=
+        static_cast<std::uint8_t>(nib % 2 == 0 ? digit << 4 : digit);
+  }
+  if (std::signbit(v) && any) b[0] |= 0x80;
+  (void)n;
+  return b;
+}
+
+// Random doubles near cents, exact halves and ties, tiny and large values, in the
+// shapes the program uses: the image and the value read back equal the text way's.
+TEST(DecimalImage, ImagesEqualTheExactExpansionOfTheDouble) {
+  std::mt19937_64 rng(42);
+  struct Shape {
+    int d, f;
+  };
+  for (const Shape s :
+       {Shape{5, 2}, Shape{7, 0}, Shape{7, 2}, Shape{9, 2}, Shape{2, 0}, Shape{11, 4}}) {
+    for (int i = 0; i < 4000; ++i) {
+      const std::int64_t cents = static_cast<std::int64_t>(rng() % 20000000000ULL) - 10000000000LL;
+      double v = 0;
+      switch (i % 5) {
+        case 0:
+          v = static_cast<double>(cents) / 100;
+          break;
+        case 1:
+          v = static_cast<double>(cents) / 100 + 0.005;
+          break;  // ties
+        case 2:
+          v = static_cast<double>(cents) / 1000;
+          break;
+        case 3:
+          v = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 80) - 60);
+          break;
+        default:
+          v = static_cast<double>(cents) * 12345.678;
+          break;  // beyond the digits
+      }
+      ASSERT_EQ(image(s.d, s.f, v), image_by_text(s.d, s.f, v)) << s.d << "," << s.f << " " << v;
+      const auto b = image_by_text(s.d, s.f, v);
+      std::string text;
+      for (int k = 0; k < s.d + s.f; ++k) {
+        if (k == s.d) text += '.';
+        const int nib = 1 + k;
+        text += static_cast<char>('0' + (nib % 2 == 0 ? b[nib / 2] >> 4 : b[nib / 2] & 0x0F));
+      }
+      const double expected = (b[0] & 0x80 ? -1 : 1) * std::strtod(text.c_str(), nullptr);
+      ASSERT_EQ(decimal_to_real(b.data(), s.d, s.f), expected) << text;
     }
   }
 }

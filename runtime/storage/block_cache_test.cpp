@@ -29,16 +29,18 @@ struct MemoryFile {
   }
 };
 
+constexpr std::size_t kBlock = 4096;
+
 TEST(BlockCacheTest, ReadsAcrossBlocksStopAtTheEndAndComeFromMemoryAgain) {
   MemoryFile file;
-  file.bytes.resize(BlockCache::kBlockSize + 100);
+  BlockCache cache(kBlock, 4 * kBlock, file.loader());
+  file.bytes.resize(kBlock + 100);
   for (std::size_t i = 0; i < file.bytes.size(); ++i) file.bytes[i] = static_cast<std::uint8_t>(i);
-  BlockCache cache(4, file.loader());
   std::vector<std::uint8_t> out(300);
   // 50 bytes before the block boundary and 250 after it, of which only 100 exist.
-  EXPECT_EQ(cache.read(BlockCache::kBlockSize - 50, out.data(), out.size()), 150u);
-  EXPECT_EQ(out[0], static_cast<std::uint8_t>(BlockCache::kBlockSize - 50));
-  EXPECT_EQ(out[149], static_cast<std::uint8_t>(BlockCache::kBlockSize + 99));
+  EXPECT_EQ(cache.read(kBlock - 50, out.data(), out.size()), 150u);
+  EXPECT_EQ(out[0], static_cast<std::uint8_t>(kBlock - 50));
+  EXPECT_EQ(out[149], static_cast<std::uint8_t>(kBlock + 99));
   const int loads = file.loads;
   EXPECT_EQ(cache.read(10, out.data(), 20), 20u);
   EXPECT_EQ(file.loads, loads);
@@ -48,13 +50,20 @@ TEST(BlockCacheTest, ReadsAcrossBlocksStopAtTheEndAndComeFromMemoryAgain) {
   EXPECT_EQ(cache.read(std::uint64_t{1} << 52, out.data(), 5), 0u);
   EXPECT_EQ(cache.read(10, out.data(), 20), 20u);
   EXPECT_EQ(file.loads, loads + 1);
+  // In place: within one block only, and only what the file has.
+  ASSERT_NE(cache.view(10, 20), nullptr);
+  EXPECT_EQ(cache.view(10, 20)[0], 10);
+  EXPECT_EQ(cache.view(kBlock - 10, 20), nullptr);
+  EXPECT_EQ(cache.view(kBlock + 90, 20), nullptr);
+  EXPECT_EQ(file.loads, loads + 1);
 }
 
-// Random appends, rewrites and reads through a cache of two blocks: every read equals
-// the file, whether the block was held, given way or loaded short at the end.
+// Random appends, rewrites and reads through a cache of two 256-byte blocks: every read
+// (copied or in place) equals the file, whether the block was held, given way or loaded
+// short at the end.
 TEST(BlockCacheTest, WritesKeepTheCopiesEqualToTheFile) {
   MemoryFile file;
-  BlockCache cache(2, file.loader());
+  BlockCache cache(256, 512, file.loader());
   std::mt19937 rng(20);
   for (int step = 0; step < 3000; ++step) {
     const std::size_t size = 1 + rng() % 300;
@@ -71,6 +80,12 @@ TEST(BlockCacheTest, WritesKeepTheCopiesEqualToTheFile) {
     ASSERT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(got),
                            file.bytes.begin() + static_cast<std::ptrdiff_t>(at)))
         << step;
+    const std::uint8_t* in_place = cache.view(at, got);
+    if (in_place != nullptr) {
+      ASSERT_TRUE(std::equal(in_place, in_place + got,
+                             file.bytes.begin() + static_cast<std::ptrdiff_t>(at)))
+          << step;
+    }
   }
 }
 

@@ -108,7 +108,7 @@ DataFile::DataFile(Drives& drives, Clock& clock, StopFunction stop, LockWait loc
       clock_(clock),
       stop_(std::move(stop)),
       lock_wait_(std::move(lock_wait)),
-      cache_(kCacheBytes / BlockCache::kBlockSize,
+      cache_(kCacheBlockBytes, kCacheBytes,
              [this](std::uint64_t offset, std::uint8_t* out, std::size_t size) {
                return load_block(offset, out, size);
              }) {}
@@ -409,7 +409,12 @@ std::uint8_t DataFile::read_slot(std::uint32_t n, std::uint8_t* record, bool rea
     }
     return slot[0];
   }
-  // One read for prefix and record; only a live slot needs its record bytes whole.
+  // The slot in place in the cache when one block holds it whole.
+  if (const std::uint8_t* slot = cache_.view(slot_position(n), header_.slot_length)) {
+    if ((slot[0] & kSlotDeleted) == 0) std::memcpy(record, slot + kSlotPrefixSize, record_length);
+    return slot[0];
+  }
+  // Else one read for prefix and record; only a live slot needs its record bytes whole.
   scratch_.resize(header_.slot_length);
   const std::size_t got = cache_.read(slot_position(n), scratch_.data(), scratch_.size());
   if (got < kSlotPrefixSize) stop(err::kInvalidDataFile);
@@ -419,6 +424,14 @@ std::uint8_t DataFile::read_slot(std::uint32_t n, std::uint8_t* record, bool rea
     std::memcpy(record, scratch_.data() + kSlotPrefixSize, record_length);
   }
   return status;
+}
+
+void DataFile::prefetch_slot(std::uint32_t n) const {
+  if (n == 0 || n > header_.slot_count) return;
+  const std::uint8_t* slot = cache_.held(slot_position(n), header_.slot_length);
+  if (slot == nullptr) return;
+  for (std::size_t at = 0; at < header_.slot_length; at += 64) __builtin_prefetch(slot + at);
+  __builtin_prefetch(slot + header_.slot_length - 1);
 }
 
 std::uint8_t DataFile::read_status(std::uint32_t n) {

@@ -66,8 +66,11 @@ class DataFile {
   // Called once per second while the header's lock bit is set (checks Ctrl-Break).
   using LockWait = std::function<void()>;
 
-  // The bytes of the data file the block cache holds at most.
-  static constexpr std::size_t kCacheBytes = std::size_t{8} << 20;
+  // The bytes of the data file the block cache holds at most (the whole of a register
+  // of more than half a million entries), and the size of its blocks, each loaded with
+  // one positioned read.
+  static constexpr std::size_t kCacheBytes = std::size_t{64} << 20;
+  static constexpr std::size_t kCacheBlockBytes = std::size_t{64} << 10;
 
   DataFile(Drives& drives, Clock& clock, StopFunction stop, LockWait lock_wait = {});
   DataFile(const DataFile&) = delete;
@@ -128,6 +131,9 @@ class DataFile {
   // With read_ahead and a read-ahead buffer set, a slot outside the buffer first fills
   // it with the run of slots starting at n.
   std::uint8_t read_slot(std::uint32_t n, std::uint8_t* record, bool read_ahead = false);
+  // Asks the processor to fetch slot n from the block cache into its caches ahead of a
+  // read_slot, when the cache holds it (a hint: does nothing otherwise, never stops).
+  void prefetch_slot(std::uint32_t n) const;
   // The status byte of slot n (from the read-ahead buffer when it holds the slot).
   std::uint8_t read_status(std::uint32_t n);
   // Writes only the status byte of slot n.

@@ -20,6 +20,8 @@ constexpr std::string_view kBuildText = "ERROR IN BUILD";
 // Bytes of list links the workspace counts per entry.
 constexpr std::size_t kEntryOverhead = 8;
 constexpr std::size_t kReadPiece = 65536;
+// Bytes of slots the one-pass build reads at a time.
+constexpr std::size_t kDataPiece = std::size_t{1} << 20;
 // Nodes written in one go.
 constexpr std::size_t kWriteBatch = 64;
 
@@ -60,6 +62,25 @@ class Builder {
       drives_.close(sort_);
       drives_.remove(sort_path_);
     }
+  }
+
+  // Writes the key file, through out, from entries in sort form already in order (count
+  // of them).
+  KeyBuildStats write_sorted(PagedFile& out, const std::uint8_t* entries, std::uint32_t count) {
+    keys_ = &out;
+    // The key file is written afresh: whatever it held goes.
+    if (int err = keys_->truncate(0); err != 0) stop(static_cast<std::uint16_t>(err), kBuildText);
+    stats_.entries = count;
+    KeyFileHeader header = KeyFileHeader::for_key(key_);
+    if (count == 0) {
+      write_empty(header);
+    } else {
+      std::uint32_t i = 0;
+      write_tree(header, [&](std::uint8_t* node_entry) {
+        std::memcpy(node_entry, entries + static_cast<std::size_t>(i++) * elen_, elen_);
+      });
+    }
+    return stats_;
   }
 
   KeyBuildStats run(DataFile& data, PagedFile& out) {
@@ -335,6 +356,13 @@ class Builder {
       std::memcpy(e + 4, sort_form, kl);
       if (seen_ == 0) header_.first_record = record;
       header_.last_record = record;
+      // A unique key's value held twice comes out as two adjacent equal values.
+      if (!b_.key_.duplicates()) {
+        const bool same = seen_ > 0 && std::memcmp(previous_.data(), sort_form, kl) == 0;
+        if (same && !previous_shared_) ++b_.stats_.shared_values;
+        previous_shared_ = same;
+        previous_.assign(sort_form, sort_form + kl);
+      }
       ++seen_;
       if (++in_node_ == b_.capacity_) close_leaf();
     }
@@ -409,6 +437,8 @@ class Builder {
     std::size_t in_node_ = 0;
     std::uint32_t leaf_ = 0;
     std::uint32_t seen_ = 0;
+    std::vector<std::uint8_t> previous_;  // the last value added (unique keys)
+    bool previous_shared_ = false;        // it equalled the one before it
   };
 
   template <typename Next>
@@ -464,7 +494,105 @@ class Builder {
   KeyBuildStats stats_;
 };
 
+// Stable LSD radix sort of count fixed-width entries of width bytes by their first
+// value_length bytes (unsigned), one byte per pass from the last; a pass whose byte is
+// the same in every entry is skipped. spare is working space; the result is in entries.
+void radix_sort(std::vector<std::uint8_t>* entries, std::vector<std::uint8_t>* spare,
+                std::size_t count, std::size_t width, std::size_t value_length) {
+  if (count == 0) return;
+  spare->resize(entries->size());
+  for (std::size_t b = value_length; b-- > 0;) {
+    std::size_t counts[256] = {};
+    const std::uint8_t* in = entries->data();
+    for (std::size_t i = 0; i < count; ++i) ++counts[in[i * width + b]];
+    if (counts[in[b]] == count) continue;  // one value of this byte: nothing moves
+    std::size_t at = 0;
+    for (std::size_t& c : counts) {
+      const std::size_t n = c;
+      c = at;
+      at += n;
+    }
+    std::uint8_t* out = spare->data();
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint8_t* e = in + i * width;
+      std::memcpy(out + counts[e[b]]++ * width, e, width);
+    }
+    entries->swap(*spare);
+  }
+}
+
 }  // namespace
+
+std::vector<KeyBuildStats> build_key_files(Drives& drives, DataFile& data,
+                                           const std::vector<const KeyDeclaration*>& keys,
+                                           const std::vector<PagedFile*>& key_files,
+                                           const std::vector<std::string>& key_paths,
+                                           const std::string& sort_path,
+                                           const KeyBuildOptions& options,
+                                           const KeyFile::StopFunction& stop) {
+  std::vector<KeyBuildStats> stats;
+  const DataFileHeader& h = data.header();
+  const std::uint64_t slots = h.slot_count;
+  bool fit = true;
+  for (const KeyDeclaration* key : keys) {
+    fit = fit && slots * (key->entry_length() + kEntryOverhead) <= options.sort_area_bytes;
+  }
+  if (!fit) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      stats.push_back(build_key_file(drives, data, *keys[i], *key_files[i], key_paths[i], sort_path,
+                                     options, stop));
+    }
+    return stats;
+  }
+  auto fail = [&](std::uint16_t code) {
+    stop(code, kBuildText);
+    std::abort();  // the stop function ends the program; it never returns
+  };
+  const std::size_t slot = h.slot_length;
+  if (slot <= kSlotPrefixSize) fail(err::kInvalidDataFile);
+
+  // One pass over the slots, as the transaction has them: each key's entries in sort
+  // form, in record order.
+  std::vector<std::vector<std::uint8_t>> entries(keys.size());
+  std::vector<std::uint32_t> counts(keys.size(), 0);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    entries[i].resize(static_cast<std::size_t>(slots) * keys[i]->entry_length());
+  }
+  const std::size_t per_piece = std::max<std::size_t>(1, kDataPiece / slot);
+  std::vector<std::uint8_t> piece(per_piece * slot);
+  std::vector<std::uint8_t> value(256);  // a key is at most 255 bytes long
+  for (std::uint32_t n = 1; n <= h.slot_count;) {
+    const std::size_t want = std::min<std::size_t>(per_piece, h.slot_count - n + 1);
+    std::size_t done = 0;
+    if (data.paged().read(data.slot_position(n), piece.data(), want * slot, &done) != 0 ||
+        done != want * slot) {
+      fail(err::kInvalidDataFile);
+    }
+    for (std::size_t j = 0; j < want; ++j, ++n) {
+      const std::uint8_t* s = piece.data() + j * slot;
+      if (s[0] & kSlotDeleted) continue;
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        const KeyDeclaration& key = *keys[i];
+        const std::size_t klen = key.key_length();
+        make_key_value(key, s + kSlotPrefixSize, value.data());
+        if (!key_takes_value(key, value.data())) continue;
+        to_sort_form(value.data(), klen, n,
+                     entries[i].data() + static_cast<std::size_t>(counts[i]) * (klen + 4));
+        ++counts[i];
+      }
+    }
+  }
+
+  std::vector<std::uint8_t> spare;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const KeyDeclaration& key = *keys[i];
+    radix_sort(&entries[i], &spare, counts[i], key.entry_length(), key.key_length());
+    Builder builder(drives, key, key_paths[i], sort_path, options, stop);
+    stats.push_back(builder.write_sorted(*key_files[i], entries[i].data(), counts[i]));
+    std::vector<std::uint8_t>().swap(entries[i]);
+  }
+  return stats;
+}
 
 std::vector<std::uint32_t> packed_level_sizes(std::uint32_t n, std::uint32_t c) {
   std::vector<std::uint32_t> sizes;

@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/drives.h"
 #include "runtime/storage/data_file.h"
@@ -47,6 +48,9 @@ struct KeyBuildStats {
   std::uint32_t merge_passes = 0;  // merges before the last one
   std::uint32_t node_count = 0;
   std::uint16_t levels = 1;
+  // Values of a unique key (no duplicates bit) that two or more entries hold, seen as
+  // adjacent equal values while the sorted entries are written.
+  std::uint32_t shared_values = 0;
 };
 
 // Builds the key file at key_path for key from the slots of data (open, header loaded),
@@ -62,6 +66,22 @@ KeyBuildStats build_key_file(Drives& drives, DataFile& data, const KeyDeclaratio
                              PagedFile& key_file, const std::string& key_path,
                              const std::string& sort_path, const KeyBuildOptions& options,
                              const KeyFile::StopFunction& stop);
+
+// Builds the key files of keys (keys[i] into key_files[i], the open key file at
+// key_paths[i]) from the slots of data as build_key_file builds each, to the same bytes.
+// When each key's entries fit in the sort area, all keys are built from a single read
+// of the data file (as the transaction has it): the entries of every key are collected
+// in that pass as fixed-width sort forms and sorted by a radix sort of their values (the
+// slots come in record order and the sort is stable); otherwise each key is built on
+// its own by build_key_file. Failures stop as build_key_file's do.
+// REQUIRES: as build_key_file; keys, key_files and key_paths of one size.
+std::vector<KeyBuildStats> build_key_files(Drives& drives, DataFile& data,
+                                           const std::vector<const KeyDeclaration*>& keys,
+                                           const std::vector<PagedFile*>& key_files,
+                                           const std::vector<std::string>& key_paths,
+                                           const std::string& sort_path,
+                                           const KeyBuildOptions& options,
+                                           const KeyFile::StopFunction& stop);
 
 // The level sizes of a packed tree of n entries at capacity c, leaves first (a single
 // element for a key of at most c entries; {1} for an empty key). REQUIRES: c > 0.

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 
+#include "runtime/storage/data_file_format.h"
 #include "runtime/storage/key_file_testing.h"
 
 namespace tw {
@@ -166,6 +169,57 @@ TEST_F(KeyBuildTest, ExternalSortGivesTheSameFileAsAnInMemorySort) {
   KeyFileCheck c = check(1);
   EXPECT_TRUE(c.ok()) << describe(c.findings);
   EXPECT_GE(c.header.levels, 2);
+}
+
+// The one-pass build of both keys (radix-sorted in memory) writes the same bytes as the
+// build of each key alone, dates spread over several bytes of the value, negative and
+// zero check numbers among them; check numbers held twice are counted once per value.
+TEST_F(KeyBuildTest, OnePassBuildOfBothKeysGivesTheSameFilesAndCountsSharedValues) {
+  std::mt19937 rng(11);
+  for (int i = 0; i < 3000; ++i) {
+    const auto check = static_cast<std::int16_t>(static_cast<int>(rng() % 4000) - 500);
+    add(check, static_cast<std::int32_t>(rng() % 90000));
+  }
+  for (std::uint32_t n = 2; n <= 3000; n += 9) remove_slot(n);
+  const std::vector<std::string> paths = {kKeyPath, "C:\\BUILD.K02"};
+  std::vector<Bytes> alone;
+  std::vector<std::uint32_t> alone_shared;
+  for (std::size_t k = 0; k < 2; ++k) {
+    const KeyBuildStats st = build_key_file(drive_.drives(), data_, decl_.keys[k], paths[k],
+                                            kSortPath, {}, testing::recording_stop(&stop_));
+    alone_shared.push_back(st.shared_values);
+    alone.push_back(drive_.read_host(k == 0 ? "BUILD.K01" : "BUILD.K02"));
+  }
+  // Built again over the files the builds alone wrote, written through: cut and
+  // written afresh.
+  std::vector<DosHandle> handles(2, -1);
+  PagedFile k1(drive_.drives()), k2(drive_.drives());
+  for (std::size_t k = 0; k < 2; ++k) {
+    ASSERT_EQ(drive_.drives().open(paths[k], OpenMode::kReadWrite, &handles[k]), 0);
+    ASSERT_EQ((k == 0 ? k1 : k2).attach(handles[k]), 0);
+  }
+  const std::vector<KeyBuildStats> both =
+      build_key_files(drive_.drives(), data_, {&decl_.keys[0], &decl_.keys[1]}, {&k1, &k2}, paths,
+                      kSortPath, {}, testing::recording_stop(&stop_));
+  for (DosHandle h : handles) ASSERT_EQ(drive_.drives().close(h), 0);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(drive_.read_host("BUILD.K01"), alone[0]);
+  EXPECT_EQ(drive_.read_host("BUILD.K02"), alone[1]);
+  EXPECT_GT(both[0].shared_values, 0u);  // 3000 checks over 4000 numbers share some
+  EXPECT_EQ(both[0].shared_values, alone_shared[0]);
+  EXPECT_EQ(both[1].shared_values, 0u);  // the date key has the duplicates bit
+  // Counted by value: a value held by three records counts once.
+  std::map<std::int16_t, int> held;
+  for (std::uint32_t n = 1; n <= data_.header().slot_count; ++n) {
+    Bytes r(107);
+    if ((data_.read_slot(n, r.data()) & kSlotDeleted) != 0) continue;
+    std::int16_t check = 0;
+    std::memcpy(&check, r.data() + 46, 2);
+    if (check != 0) ++held[check];
+  }
+  std::uint32_t shared = 0;
+  for (const auto& [check, count] : held) shared += count > 1 ? 1 : 0;
+  EXPECT_EQ(both[0].shared_values, shared);
 }
 
 // A built tree is an ordinary key file: inserts and removals keep it sound.

@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::string_view kAddKeyText = "ERROR IN ADDKEY ";
 constexpr std::string_view kDeleteKeyText = "UNABLE TO DELETE KEY";
-// Nodes kept in memory before the cache is emptied (4 MB of nodes).
-constexpr std::size_t kCacheNodes = 8192;
 
 int compare_entry(const std::uint8_t* entry_value, std::uint32_t entry_record,
                   std::span<const std::uint8_t> value, std::uint32_t record) {
@@ -136,7 +134,13 @@ KeyFileHeader KeyFileHeader::decode(const std::uint8_t* block) {
   return h;
 }
 
-KeyFile::KeyFile(Drives& drives, StopFunction stop) : drives_(drives), stop_(std::move(stop)) {}
+KeyFile::KeyFile(Drives& drives, StopFunction stop)
+    : drives_(drives),
+      stop_(std::move(stop)),
+      cache_(kCacheBlockBytes, kCacheBytes,
+             [this](std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+               return load_block(offset, out, size);
+             }) {}
 
 // A destructor has no one to report to: the record file closes its key files itself
 // and reports the outcome; one still open here is being given up.
@@ -196,7 +200,6 @@ Status KeyFile::open(const std::string& full_path, const KeyDeclaration& key, Op
   file_.attach(handle_);
   header_ = h;
   cache_.clear();
-  cached_ = 0;
   ++changes_;
   view_node(header_.root_node);
   return Status::ok();
@@ -216,7 +219,6 @@ Status KeyFile::open_for_build(const std::string& full_path, const KeyDeclaratio
   }
   header_ = KeyFileHeader::for_key(key);
   cache_.clear();
-  cached_ = 0;
   ++changes_;
   return Status::ok();
 }
@@ -232,7 +234,6 @@ void KeyFile::reload() {
   }
   header_ = h;
   cache_.clear();
-  cached_ = 0;
   ++changes_;
   view_node(header_.root_node);
 }
@@ -243,7 +244,6 @@ Status KeyFile::close() {
   const int err = drives_.close(handle_);
   handle_ = -1;
   cache_.clear();
-  cached_ = 0;
   ++changes_;
   return err == 0 ? Status::ok() : Status::error(static_cast<std::uint16_t>(err));
 }
@@ -267,35 +267,19 @@ KeyFile::NodeView KeyFile::view_node(std::uint32_t n) {
   if (n == 0 || n > header_.node_count) {
     stop(err::kInvalidKeyFile, path_.empty() ? std::string_view("ERROR IN GETNODE") : path_);
   }
-  if (n < cache_.size() && cache_[n]) return NodeView{cache_[n].get(), n, header_.entry_length};
-  // Read first and keep the node only once the file has shown it has one there: the
-  // cache's table grows with the node number, and a damaged node count can name a
-  // node far beyond the file.
-  std::uint8_t bytes[keyfmt::kBlockSize];
-  std::size_t got = 0;
-  if (file_.read(static_cast<std::uint64_t>(n) * keyfmt::kBlockSize, bytes, keyfmt::kBlockSize,
-                 &got) != 0 ||
-      got != keyfmt::kBlockSize) {
-    stop_io();
-  }
+  // The file may end before a node its header counts (a damaged file): no view then.
+  const std::uint8_t* bytes =
+      cache_.view(static_cast<std::uint64_t>(n) * keyfmt::kBlockSize, keyfmt::kBlockSize);
+  if (bytes == nullptr) stop_io();
   // A count beyond the capacity would reach past the block: the node is damaged.
   if (bytes[keyfmt::kNodeEntries] > header_.node_capacity) stop_io();
-  std::uint8_t* slot = cache_slot(n);
-  std::memcpy(slot, bytes, keyfmt::kBlockSize);
-  return NodeView{slot, n, header_.entry_length};
+  return NodeView{bytes, n, header_.entry_length};
 }
 
-std::uint8_t* KeyFile::cache_slot(std::uint32_t n) {
-  if (cached_ >= kCacheNodes) {
-    cache_.clear();
-    cached_ = 0;
-  }
-  if (n >= cache_.size()) cache_.resize(static_cast<std::size_t>(n) + 1);
-  if (!cache_[n]) {
-    cache_[n] = std::make_unique<std::uint8_t[]>(keyfmt::kBlockSize);
-    ++cached_;
-  }
-  return cache_[n].get();
+std::size_t KeyFile::load_block(std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+  std::size_t done = 0;
+  if (file_.read(offset, out, size, &done) != 0) stop_io();
+  return done;
 }
 
 void KeyFile::copy_node(const NodeView& view, Node* node) {
@@ -311,7 +295,6 @@ void KeyFile::write_node(const Node& node) {
     stop(err::kInvalidKeyFile, path_.empty() ? std::string_view("ERROR IN PUTNODE") : path_);
   }
   write_block(node.number, node.bytes);
-  std::memcpy(cache_slot(node.number), node.bytes, keyfmt::kBlockSize);
 }
 
 void KeyFile::write_zero_node(std::uint32_t n) {
@@ -334,6 +317,8 @@ void KeyFile::write_block(std::uint32_t n, const std::uint8_t* bytes) {
       disk_full) {
     stop_io();
   }
+  // The cache holds what the transaction has written: reads see the pending bytes.
+  cache_.wrote(static_cast<std::uint64_t>(n) * keyfmt::kBlockSize, bytes, keyfmt::kBlockSize);
 }
 
 void KeyFile::set_parent(std::uint32_t child, std::uint32_t parent) {
@@ -557,6 +542,16 @@ std::uint32_t KeyFile::next(KeyPosition* pos) {
   if (!exact) return pos->record;
   if (std::uint32_t r = step_forward(pos)) return r;
   return 0;
+}
+
+std::uint32_t KeyFile::record_ahead(const KeyPosition& pos, std::size_t distance) const {
+  if (pos.stamp != changes_ || !pos.valid() || pos.node > header_.node_count) return 0;
+  const std::uint8_t* leaf =
+      cache_.held(static_cast<std::uint64_t>(pos.node) * keyfmt::kBlockSize, keyfmt::kBlockSize);
+  if (leaf == nullptr) return 0;
+  const std::size_t index = pos.index + distance;
+  if (index >= leaf[keyfmt::kNodeEntries] || index >= header_.node_capacity) return 0;
+  return le::get32(leaf + keyfmt::kNodeHeaderSize + index * header_.entry_length);
 }
 
 std::uint32_t KeyFile::previous(KeyPosition* pos) {

@@ -44,6 +44,7 @@
 
 #include "platform/drives.h"
 #include "runtime/core/status.h"
+#include "runtime/storage/block_cache.h"
 #include "runtime/storage/file_declaration.h"
 #include "runtime/storage/paged_file.h"
 
@@ -93,6 +94,12 @@ struct KeyPosition {
 
 class KeyFile {
  public:
+  // The bytes of a key file its cache holds at most (the whole of the keys of a register
+  // of a few million entries), and the size of the cache's blocks, each loaded with one
+  // positioned read.
+  static constexpr std::size_t kCacheBytes = std::size_t{32} << 20;
+  static constexpr std::size_t kCacheBlockBytes = std::size_t{64} << 10;
+
   // The stop function must not return (it ends the program).
   using StopFunction = std::function<void(std::uint16_t code, std::string_view text)>;
 
@@ -163,6 +170,9 @@ class KeyFile {
   std::uint32_t first(KeyPosition* pos);
   std::uint32_t last(KeyPosition* pos);
   std::uint32_t next(KeyPosition* pos);
+  // The record number of the entry distance places after *pos in its leaf, or 0 when
+  // the leaf ends first or *pos is not current (a hint for reading ahead; never stops).
+  std::uint32_t record_ahead(const KeyPosition& pos, std::size_t distance) const;
   std::uint32_t previous(KeyPosition* pos);
   // The entry at *pos, or when it is gone the one that followed it / preceded it.
   std::uint32_t at_or_after(KeyPosition* pos);
@@ -183,8 +193,8 @@ class KeyFile {
   // The node in place in the cache (read from the file when missing); stops (38) for a
   // number out of range, a failed read or a count beyond the capacity.
   NodeView view_node(std::uint32_t n);
-  // The cache's block for node n, made when missing (the cache is emptied when full).
-  std::uint8_t* cache_slot(std::uint32_t n);
+  // The cache's loader: up to size bytes at offset, fewer at the end of the file.
+  std::size_t load_block(std::uint64_t offset, std::uint8_t* out, std::size_t size);
   void copy_node(const NodeView& view, Node* node);
   void read_node(std::uint32_t n, Node* node);
   void write_node(const Node& node);
@@ -216,10 +226,9 @@ class KeyFile {
   PagedFile file_{drives_};
   KeyFileHeader header_;
   std::uint64_t changes_ = 0;
-  // Nodes already read, by node number, kept in step with every write; emptied when it
-  // holds kCacheNodes nodes.
-  std::vector<std::unique_ptr<std::uint8_t[]>> cache_;
-  std::size_t cached_ = 0;
+  // The file's blocks already read, kept in step with every write of a node or the
+  // header; nodes are walked in place there.
+  BlockCache cache_;
 };
 
 }  // namespace tw

@@ -32,17 +32,8 @@ int PagedFile::read_disk(std::uint64_t offset, std::uint8_t* out, std::size_t si
     from_file = static_cast<std::size_t>(std::min<std::uint64_t>(size, cut_to_ - offset));
   std::size_t got = 0;
   if (from_file > 0) {
-    std::uint32_t at = 0;
-    if (int err = drives_.seek(handle_, static_cast<std::int64_t>(offset), SeekFrom::kStart, &at);
-        err != 0) {
-      return err;
-    }
-    while (got < from_file) {
-      std::size_t done = 0;
-      if (int err = drives_.read(handle_, out + got, from_file - got, &done); err != 0) return err;
-      if (done == 0) break;
-      got += done;
-    }
+    // One positioned read: the file position is not used, so nothing needs a seek.
+    if (int err = drives_.read_at(handle_, offset, out, from_file, &got); err != 0) return err;
   }
   std::memset(out + got, 0, size - got);
   return 0;
@@ -176,13 +167,9 @@ void PagedFile::for_each_change(
 
 int PagedFile::write_disk(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size,
                           bool* disk_full) {
-  std::uint32_t at = 0;
-  if (int err = drives_.seek(handle_, static_cast<std::int64_t>(offset), SeekFrom::kStart, &at);
-      err != 0) {
-    return err;
-  }
+  // One positioned write: no seek first.
   std::size_t done = 0;
-  if (int err = drives_.write(handle_, bytes, size, &done); err != 0) return err;
+  if (int err = drives_.write_at(handle_, offset, bytes, size, &done); err != 0) return err;
   if (done != size) *disk_full = true;
   return 0;
 }

@@ -14,7 +14,12 @@
 #include "runtime/storage/transaction_log_format.h"
 
 namespace tw {
-namespace {}  // namespace
+namespace {
+
+// How far ahead of a NEXT in key order its slot is fetched into the processor's caches.
+constexpr std::size_t kReadAheadEntries = 8;
+
+}  // namespace
 
 // ------------------------------------------------------------------------------------
 // RecordFile: opening and closing
@@ -540,6 +545,9 @@ bool RecordFile::next_in_key_order() {
     eof_ = stay_back_ = true;
     return false;
   }
+  // A loop of NEXTs reads the slots in key order, scattered over the file: the slot a
+  // few entries on is fetched into the processor's caches while this one is used.
+  data_.prefetch_slot(key->record_ahead(key_position_, kReadAheadEntries));
   eof_ = r == key->header().last_record;
   return true;
 }
@@ -915,24 +923,37 @@ void RecordFile::pack() {
 
 void RecordFile::build_keys() {
   const bool held = data_.paged().holds_writes();
+  // Every ordinary key is built, from one read of the data file. An open key file is
+  // written afresh where it is; a missing or unreadable one is opened (made when
+  // missing) just for the build.
+  std::vector<std::size_t> built;
+  std::vector<const KeyDeclaration*> keys;
+  std::vector<PagedFile*> files;
+  std::vector<std::string> paths;
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {
     const KeyDeclaration& kd = decl_.keys[k];
     if (kd.is_index()) continue;
     std::string path =
         sibling_file_name(data_.path(), key_file_extension(static_cast<int>(k + 1), false));
-    // An open key file is written afresh where it is; a missing or unreadable one is
-    // opened (made when missing) just for the build.
     if (key(k) == nullptr) {
       std::unique_ptr<KeyFile> fresh = new_key_file();
       if (Status s = fresh->open_for_build(path, kd); !s) stop(s.code(), "ERROR IN BUILD");
       keys_[k] = std::move(fresh);
     }
-    KeyFile& file = *keys_[k];
-    file.paged().hold_writes(held);
-    build_key_file(rt_.drives(), data_, kd, file.paged(), path,
-                   sibling_file_name(data_.path(), kSortExtension), storage_.key_build_options,
-                   [this](std::uint16_t code, std::string_view text) { stop(code, text); });
-    file.reload();
+    keys_[k]->paged().hold_writes(held);
+    built.push_back(k);
+    keys.push_back(&kd);
+    files.push_back(&keys_[k]->paged());
+    paths.push_back(std::move(path));
+  }
+  const std::vector<KeyBuildStats> stats =
+      build_key_files(rt_.drives(), data_, keys, files, paths,
+                      sibling_file_name(data_.path(), kSortExtension), storage_.key_build_options,
+                      [this](std::uint16_t code, std::string_view text) { stop(code, text); });
+  shared_unique_values_ = 0;
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    shared_unique_values_ += stats[i].shared_values;
+    keys_[built[i]]->reload();
   }
   // Indexes that were built before keep their files.
   for (std::size_t k = 0; k < decl_.keys.size(); ++k) {

@@ -102,6 +102,9 @@ class RecordFile {
   void free_buffer();
   // PACK: removes deleted slots, renumbers, rebuilds every ordinary key.
   void pack();
+  // How many values of unique keys the last key build (PACK, the bulk append) found
+  // held by two or more records: 0 when every unique key is sound.
+  std::uint32_t shared_unique_values() const { return shared_unique_values_; }
   // REMOVE: deletes the data file, its key files and a log left beside them; 51 when
   // open, 32 when another program writes it, or the DOS error.
   void remove();
@@ -217,6 +220,7 @@ class RecordFile {
 
   bool has_current_ = false;
   std::uint32_t current_ = 0;
+  std::uint32_t shared_unique_values_ = 0;
   std::uint8_t current_status_ = 0;
 
   Sequence sequence_ = Sequence::kNone;

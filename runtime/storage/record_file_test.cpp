@@ -748,7 +748,7 @@ TEST(RecordFileFaults, InputOutputFailuresStopWithThePath) {
       // The log is the file a change is first written to and synced.
       {"commit after ADD", DiskOp::kCommit, EIO, [](RecordFile& f) { f.add(); }, "C:\\TEST.LOG"},
       {"read during GET", DiskOp::kRead, EIO, [](RecordFile& f) { f.get(1); }},
-      {"seek during NEXT", DiskOp::kSeek, EIO,
+      {"read during NEXT", DiskOp::kRead, EIO,
        [](RecordFile& f) {
          f.set();
          f.next();

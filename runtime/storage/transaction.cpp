@@ -133,8 +133,7 @@ void Transaction::recover(const PathOf& path_of) {
         continue;
       }
       std::size_t done = 0;
-      if (drives_.seek(h, c.offset, SeekFrom::kStart, nullptr) != 0 ||
-          drives_.write(h, c.bytes.data(), c.bytes.size(), &done) != 0) {
+      if (drives_.write_at(h, c.offset, c.bytes.data(), c.bytes.size(), &done) != 0) {
         fail(c.file, false);
       }
       if (done != c.bytes.size()) fail(c.file, true);

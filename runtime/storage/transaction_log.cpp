@@ -149,8 +149,7 @@ int TransactionLog::write_header(std::uint64_t length) {
   std::vector<std::uint8_t> h = encode_header(generation_);
   h.resize(std::max<std::size_t>(logfmt::kLogHeaderSize + logfmt::kRecordHeadSize, length), 0);
   std::size_t done = 0;
-  if (int err = drives_.seek(handle_, 0, SeekFrom::kStart, nullptr); err != 0) return err;
-  if (int err = drives_.write(handle_, h.data(), h.size(), &done); err != 0) return err;
+  if (int err = drives_.write_at(handle_, 0, h.data(), h.size(), &done); err != 0) return err;
   if (done != h.size()) return -1;
   end_ = logfmt::kLogHeaderSize;
   number_ = 0;
@@ -245,8 +244,7 @@ int TransactionLog::append(const std::vector<LoggedFile>& files,
   out_.resize(out_.size() + logfmt::kRecordHeadSize, 0);  // the terminator
 
   std::size_t done = 0;
-  int err = drives_.seek(handle_, static_cast<std::int64_t>(end_), SeekFrom::kStart, nullptr);
-  if (err == 0) err = drives_.write(handle_, out_.data(), out_.size(), &done);
+  int err = drives_.write_at(handle_, end_, out_.data(), out_.size(), &done);
   if (err == 0 && done != out_.size()) *disk_full = true;
   if (err == 0 && !*disk_full) err = drives_.commit(handle_);
   if (err != 0 || *disk_full) {
@@ -267,8 +265,8 @@ void TransactionLog::mark_applied() {
   ++number_;
   out_.resize(out_.size() + logfmt::kRecordHeadSize, 0);  // the terminator
   std::size_t done = 0;
-  if (drives_.seek(handle_, static_cast<std::int64_t>(end_), SeekFrom::kStart, nullptr) == 0 &&
-      drives_.write(handle_, out_.data(), out_.size(), &done) == 0 && done == out_.size()) {
+  if (drives_.write_at(handle_, end_, out_.data(), out_.size(), &done) == 0 &&
+      done == out_.size()) {
     end_ += out_.size() - logfmt::kRecordHeadSize;
   } else {
     // Only a hint for recovery's message; a log without it is still sound.

@@ -37,6 +37,8 @@ namespace {
 
 constexpr int kExitProblem = 1;
 constexpr int kExitUsage = 2;
+// Bytes of CSV an export gathers before it writes them.
+constexpr std::size_t kExportPiece = std::size_t{64} << 10;
 
 std::string message(std::uint16_t code) {
   return std::to_string(code) + " " + std::string(error_table_text(code));
@@ -332,12 +334,15 @@ int pack_command(const std::string& file, std::ostream& out, std::ostream& err) 
   }
   const DataFileHeader& h = s->file().data_file().header();
   const std::uint32_t records = h.slot_count;
+  // The key build counts values a unique key holds twice; only then is the file read
+  // again, to name the records.
+  const bool shared = s->file().shared_unique_values() > 0;
   // A write that fails only at the close stops the program there: the pack has failed.
   if (!s->run([&] { s->file().close(); }, &stop)) {
     report_stop(*s, stop, err);
     return kExitProblem;
   }
-  if (report_shared_values(*s, err)) {
+  if (shared && report_shared_values(*s, err)) {
     err << s->full_path() << ": packed, " << counted(records, "record", "records")
         << ", but a unique key cannot be built\n";
     return kExitProblem;
@@ -361,12 +366,20 @@ int export_command(const std::string& file, std::ostream& out, std::ostream& err
       [&] {
         code = f.open_file(true, OpenMode::kRead).code();
         if (code != 0) return;
-        out << kRegisterCsvHeader << "\r\n";
+        // The rows are gathered and written in pieces of about 64 KiB.
+        std::string rows = std::string(kRegisterCsvHeader) + "\r\n";
+        std::string scratch;
         const app::RegRecord& record = app::bind_record<app::RegRecord>(f);
         code = app::for_each_record(s->runtime(), f, kRegDateKey, [&] {
-          out << register_csv_row(record) << "\r\n";
+          append_register_csv_row(record, &rows, &scratch);
+          rows += "\r\n";
+          if (rows.size() >= kExportPiece) {
+            out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+            rows.clear();
+          }
           return true;
         });
+        out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
       },
       &stop);
   if (!ran) {

@@ -1,6 +1,7 @@
 #include "tools/tallyutil/tallyutil_csv.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -18,16 +19,19 @@ constexpr int kAmountDigits = Amount::kDigits;
 constexpr int kAmountPlaces = Amount::kPlaces;
 constexpr std::size_t kAmountSize = Amount::kSize;
 
-template <int N>
-std::string trimmed_text(const String<N>& field) {
-  return cp437_field_to_utf8(field.view());
-}
-
 // UTF-8 text into a blank-padded PC-character field. Returns "" or a reason.
 template <int N>
 std::string put_text(std::string_view text, String<N>& field, std::string_view column) {
   constexpr std::size_t n = N;
   std::uint8_t* out = field.data();
+  // Plain ASCII that fits is stored as it is (what the general way below gives it).
+  if (text.size() <= n && std::all_of(text.begin(), text.end(), [](char c) {
+        return c != 0 && static_cast<unsigned char>(c) < 0x80;
+      })) {
+    std::memset(out, ' ', n);
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    return "";
+  }
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -84,20 +88,6 @@ void set_nibble(std::uint8_t* p, int i, int v) {
   } else {
     p[i / 2] = static_cast<std::uint8_t>((p[i / 2] & 0xF0) | v);
   }
-}
-
-std::string amount_text(const Amount& amount) {
-  const std::uint8_t* p = amount.data();
-  std::string digits;
-  for (int i = 1; i <= kAmountDigits + kAmountPlaces; ++i) {
-    digits += static_cast<char>('0' + std::min(nibble(p, i), 9));
-  }
-  std::string whole = digits.substr(0, kAmountDigits);
-  const std::string fraction = digits.substr(kAmountDigits);
-  const std::size_t first = whole.find_first_not_of('0');
-  whole = first == std::string::npos ? "0" : whole.substr(first);
-  const bool zero = whole == "0" && fraction == "00";
-  return ((p[0] & 0x80) && !zero ? "-" : "") + whole + "." + fraction;
 }
 
 // "12.3", "+0.05", "99999.99" into a DECIMAL(5,2) image. Returns "" or a reason (a
@@ -172,17 +162,36 @@ bool parse_int(std::string_view text, long min, long max, long* out) {
   return true;
 }
 
-std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
-
 }  // namespace
 
+// The stream's buffer is read directly: a row is read a byte at a time, and the
+// buffer's calls skip the stream's per-call checks.
 int CsvReader::get() {
-  const int c = in_.get();
+  const int c = in_.rdbuf()->sbumpc();
   if (c == '\n') ++line_;
   if (c == EOF) ended_ = true;
   ++row_bytes_;
   return c;
 }
+
+namespace {
+
+// The three numbers of "YYYY-MM-DD" (as sscanf's "%4d-%2d-%2d" reads them); the
+// plain all-digit form, by far the usual one, is read without sscanf.
+bool read_date_numbers(const std::string& date, int* y, int* m, int* d) {
+  const auto digit = [&](std::size_t i) { return date[i] >= '0' && date[i] <= '9'; };
+  if (date.size() == 10 && date[4] == '-' && date[7] == '-' && digit(0) && digit(1) && digit(2) &&
+      digit(3) && digit(5) && digit(6) && digit(8) && digit(9)) {
+    const auto at = [&](std::size_t i) { return date[i] - '0'; };
+    *y = at(0) * 1000 + at(1) * 100 + at(2) * 10 + at(3);
+    *m = at(5) * 10 + at(6);
+    *d = at(8) * 10 + at(9);
+    return true;
+  }
+  return std::sscanf(date.c_str(), "%4d-%2d-%2d", y, m, d) == 3;
+}
+
+}  // namespace
 
 bool CsvReader::refuse_line(int c, const char* why, std::string* error) {
   *error = why;
@@ -195,18 +204,18 @@ bool CsvReader::next(CsvRow* row, std::string* error) {
   if (line_ == 1 && !started_) {
     started_ = true;
     // A byte order mark some spreadsheets put first is not part of the text.
-    if (in_.peek() == 0xEF) {
-      in_.get();
-      if (in_.peek() == 0xBB) {
-        in_.get();
-        if (in_.peek() == 0xBF) {
-          in_.get();
+    if (in_.rdbuf()->sgetc() == 0xEF) {
+      in_.rdbuf()->sbumpc();
+      if (in_.rdbuf()->sgetc() == 0xBB) {
+        in_.rdbuf()->sbumpc();
+        if (in_.rdbuf()->sgetc() == 0xBF) {
+          in_.rdbuf()->sbumpc();
         } else {
-          in_.unget();
-          in_.unget();
+          in_.rdbuf()->sungetc();
+          in_.rdbuf()->sungetc();
         }
       } else {
-        in_.unget();
+        in_.rdbuf()->sungetc();
       }
     }
   }
@@ -217,7 +226,7 @@ bool CsvReader::next(CsvRow* row, std::string* error) {
     int c = get();
     if (c == EOF) return false;
     if (c == '\n') continue;  // an empty line
-    if (c == '\r' && in_.peek() == '\n') {
+    if (c == '\r' && in_.rdbuf()->sgetc() == '\n') {
       get();
       continue;
     }
@@ -237,7 +246,7 @@ bool CsvReader::next(CsvRow* row, std::string* error) {
             return refuse_line(c, "the row is longer than 65536 bytes", error);
           }
           if (c == '"') {
-            if (in_.peek() == '"') {
+            if (in_.rdbuf()->sgetc() == '"') {
               get();
               field += '"';
               continue;
@@ -260,18 +269,18 @@ bool CsvReader::next(CsvRow* row, std::string* error) {
           c = get();
         }
       }
-      row->fields.push_back(field);
+      row->fields.push_back(std::move(field));
       field.clear();
       if (c == ',') {
         c = get();
         if (c == '\n' || c == EOF || (c == '\r')) {
           row->fields.emplace_back();  // a trailing empty field
-          if (c == '\r' && in_.peek() == '\n') get();
+          if (c == '\r' && in_.rdbuf()->sgetc() == '\n') get();
           return true;
         }
         continue;
       }
-      if (c == '\r' && in_.peek() == '\n') get();
+      if (c == '\r' && in_.rdbuf()->sgetc() == '\n') get();
       return true;
     }
   }
@@ -290,24 +299,106 @@ std::string csv_field(std::string_view text) {
   return out;
 }
 
-std::string register_csv_row(const app::RegRecord& r) {
-  std::string row;
+namespace {
+
+void append_number(long v, std::string* out) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  out->append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void append_two_digits(int v, std::string* out) {
+  out->push_back(static_cast<char>('0' + v / 10 % 10));
+  out->push_back(static_cast<char>('0' + v % 10));
+}
+
+// A DECIMAL(5,2) amount: no leading zeros, two decimals, "-" unless it is zero.
+void append_amount(const std::uint8_t* p, std::string* out) {
+  char digits[kAmountDigits + kAmountPlaces];
+  for (int i = 1; i <= kAmountDigits + kAmountPlaces; ++i) {
+    digits[i - 1] = static_cast<char>('0' + std::min(nibble(p, i), 9));
+  }
+  int first = 0;
+  while (first < kAmountDigits - 1 && digits[first] == '0') ++first;
+  bool zero = true;
+  for (char c : digits) zero = zero && c == '0';
+  if ((p[0] & 0x80) && !zero) out->push_back('-');
+  out->append(digits + first, static_cast<std::size_t>(kAmountDigits - first));
+  out->push_back('.');
+  out->append(digits + kAmountDigits, kAmountPlaces);
+}
+
+// A blank-padded PC-character field as a CSV field (UTF-8, quoted where needed).
+void append_text_field(const std::uint8_t* p, std::size_t n, std::string* out,
+                       std::string* scratch) {
+  while (n > 0 && p[n - 1] == ' ') --n;
+  // Plain text (no upper-half character, nothing that needs quotes) goes out as it is.
+  bool plain = n == 0 || p[0] != ' ';
+  for (std::size_t i = 0; i < n && plain; ++i) {
+    plain = p[i] < 0x80 && p[i] != ',' && p[i] != '"' && p[i] != '\r' && p[i] != '\n';
+  }
+  if (plain) {
+    out->append(reinterpret_cast<const char*>(p), n);
+    return;
+  }
+  scratch->clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] < 0x80) {
+      scratch->push_back(static_cast<char>(p[i]));
+    } else {
+      append_utf8(cp437_to_unicode(p[i]), scratch);
+    }
+  }
+  const std::string_view text(*scratch);
+  const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                     (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) {
+    out->append(text);
+    return;
+  }
+  out->push_back('"');
+  for (char c : text) {
+    if (c == '"') out->push_back('"');
+    out->push_back(c);
+  }
+  out->push_back('"');
+}
+
+template <int N>
+void append_text_field(const String<N>& field, std::string* out, std::string* scratch) {
+  append_text_field(field.data(), static_cast<std::size_t>(N), out, scratch);
+}
+
+}  // namespace
+
+void append_register_csv_row(const app::RegRecord& r, std::string* out, std::string* scratch) {
   const CivilDate d = civil_date(r.DATE.get());
-  if (d.year != 0) row += std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day);
-  row += ",";
-  row += std::to_string(r.CHECK_NUMBER.get());
-  row += ",";
-  row += std::to_string(r.ACTION_TYPE.get());
-  row += ",";
-  row += csv_field(trimmed_text(r.PAYEE));
-  row += ",";
-  row += amount_text(r.CHECK_AMT);
-  row += ",";
-  row += amount_text(r.DEPOSIT_AMT);
-  row += ",";
-  row += csv_field(trimmed_text(r.RECONCILE));
-  row += ",";
-  row += csv_field(trimmed_text(r.REMARK));
+  if (d.year != 0) {
+    append_number(d.year, out);
+    out->push_back('-');
+    append_two_digits(d.month, out);
+    out->push_back('-');
+    append_two_digits(d.day, out);
+  }
+  out->push_back(',');
+  append_number(r.CHECK_NUMBER.get(), out);
+  out->push_back(',');
+  append_number(r.ACTION_TYPE.get(), out);
+  out->push_back(',');
+  append_text_field(r.PAYEE, out, scratch);
+  out->push_back(',');
+  append_amount(r.CHECK_AMT.data(), out);
+  out->push_back(',');
+  append_amount(r.DEPOSIT_AMT.data(), out);
+  out->push_back(',');
+  append_text_field(r.RECONCILE, out, scratch);
+  out->push_back(',');
+  append_text_field(r.REMARK, out, scratch);
+}
+
+std::string register_csv_row(const app::RegRecord& r) {
+  std::string row, scratch;
+  append_register_csv_row(r, &row, &scratch);
   return row;
 }
 
@@ -330,7 +421,7 @@ std::string register_record_from_csv(const std::vector<std::string>& f, app::Reg
     // refuse an empty date), so neither does import.
     return "no date (every entry needs one)";
   } else if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
-             std::sscanf(date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || !valid_date(y, m, d)) {
+             !read_date_numbers(date, &y, &m, &d) || !valid_date(y, m, d)) {
     return "bad date \"" + date + "\" (YYYY-MM-DD from 1801-01-01 to 2099-12-31)";
   } else {
     for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {

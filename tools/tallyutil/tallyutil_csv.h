@@ -58,6 +58,9 @@ std::string csv_field(std::string_view text);
 
 // The CSV row (without line end) of a register record.
 std::string register_csv_row(const app::RegRecord& record);
+// Appends that row to *out; *scratch is working space (an export reuses both, so that a
+// row costs no allocation once they have grown).
+void append_register_csv_row(const app::RegRecord& record, std::string* out, std::string* scratch);
 
 // Fills a register record from a row's fields. Returns "" on success, else the reason
 // the row is refused (wrong column count, bad or missing date, bad number, amount

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <ostream>
-#include <set>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "app/shell/file_declarations.h"
@@ -58,7 +58,7 @@ class UniqueValues {
 
  private:
   RecordFile& f_;
-  std::vector<std::set<std::string>> taken_;
+  std::vector<std::unordered_set<std::string>> taken_;
   std::vector<std::string> values_;
 };
 

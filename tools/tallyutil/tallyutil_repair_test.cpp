@@ -196,6 +196,11 @@ class DataCloses final : public ForwardingDrives {
     if (data_.count(handle) != 0) written_.insert(handle);
     return inner_.write(handle, buffer, size, done);
   }
+  int write_at(DosHandle handle, std::uint64_t offset, const void* buffer, std::size_t size,
+               std::size_t* done) override {
+    if (data_.count(handle) != 0) written_.insert(handle);
+    return inner_.write_at(handle, offset, buffer, size, done);
+  }
   int close(DosHandle handle) override {
     data_.erase(handle);
     closes += static_cast<int>(written_.erase(handle));
