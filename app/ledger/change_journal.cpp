@@ -188,6 +188,13 @@ int read_journal(Drives& drives, std::string_view path, JournalContents* content
   if (e != 0) return e;
   contents->file_size = static_cast<std::uint32_t>(bytes.size());
   const std::vector<std::uint8_t> header = header_bytes();
+  if (bytes.size() < header.size() && std::equal(bytes.begin(), bytes.end(), header.begin())) {
+    // Part of a header or none (a crash right after the file was made): no change was
+    // ever in it, so it is a journal not yet begun, which the next append makes anew.
+    contents->exists = false;
+    contents->file_size = 0;
+    return 0;
+  }
   if (bytes.size() < header.size() || !std::equal(header.begin(), header.end(), bytes.begin())) {
     return 0;
   }

@@ -95,5 +95,36 @@ TEST(ChangeJournalTest, ATornTailIsDroppedAndARepeatedEntryIsNotAppended) {
   EXPECT_EQ(read.sound_end, read.file_size);
 }
 
+
+TEST(ChangeJournalTest, AJournalCutWithinItsHeaderIsBegunAnew) {
+  // A crash right after the journal was made leaves it empty or with part of its header.
+  for (std::size_t kept : {std::size_t{0}, std::size_t{3}}) {
+    SCOPED_TRACE(kept);
+    MemoryPlatform platform;
+    Drives& drives = platform.drives();
+    const std::string path = "C:\\HOME.JNL";
+    const std::string host = platform.root() + "/HOME.JNL";
+    {
+      JournalWriter w(drives);
+      ASSERT_EQ(w.append(path, 1, encode_journal_entry(entry(1, "x"))), 0);
+      ASSERT_EQ(w.sync(), 0);
+    }
+    std::filesystem::resize_file(host, kept);
+    JournalContents read;
+    ASSERT_EQ(read_journal(drives, path, &read), 0);
+    EXPECT_FALSE(read.damaged());
+    EXPECT_TRUE(read.entries.empty());
+
+    JournalWriter w(drives);
+    EXPECT_EQ(w.next_number(path), 1u);
+    ASSERT_EQ(w.append(path, 1, encode_journal_entry(entry(1, "y"))), 0);
+    ASSERT_EQ(w.sync(), 0);
+    ASSERT_EQ(read_journal(drives, path, &read), 0);
+    ASSERT_EQ(read.entries.size(), 1u);
+    expect_same(read.entries[0], entry(1, "y"));
+    EXPECT_FALSE(read.damaged());
+  }
+}
+
 }  // namespace
 }  // namespace tw::app
