@@ -95,7 +95,6 @@ TEST(ChangeJournalTest, ATornTailIsDroppedAndARepeatedEntryIsNotAppended) {
   EXPECT_EQ(read.sound_end, read.file_size);
 }
 
-
 TEST(ChangeJournalTest, AJournalCutWithinItsHeaderIsBegunAnew) {
   // A crash right after the journal was made leaves it empty or with part of its header.
   for (std::size_t kept : {std::size_t{0}, std::size_t{3}}) {
