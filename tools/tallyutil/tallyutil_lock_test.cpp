@@ -14,27 +14,13 @@
 #include "runtime/core/runtime.h"
 #include "runtime/storage/storage.h"
 #include "tools/tallyutil/tallyutil_commands.h"
+#include "tools/tallyutil/tallyutil_test_run.h"
 
 namespace tw::tallyutil {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-struct Result {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-Result run(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  Result r;
-  r.status = run_tallyutil(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
 
 class Directory {
  public:

@@ -16,33 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "twreportXXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  std::string path(std::string_view name) const { return (root_ / name).string(); }
-  std::string read(std::string_view name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  void write(std::string_view name, std::string_view text) const {
-    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
-    out << text;
-  }
-  std::size_t file_count() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(root_), {}));
-  }
-
- private:
-  fs::path root_;
-};
-
 constexpr const char* kRegister =
     "date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark\n"
     "2025-12-20,0,2,Deposit,0.00,1000.00,Yes,Opening\n"

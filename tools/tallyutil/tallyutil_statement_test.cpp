@@ -16,33 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "twstmtXXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  std::string path(std::string_view name) const { return (root_ / name).string(); }
-  std::string read(std::string_view name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  void write(std::string_view name, std::string_view text) const {
-    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
-    out << text;
-  }
-  // The register's three files, to see that nothing was written.
-  std::string register_bytes() const {
-    return read("HOME.REG") + read("HOME.K01") + read("HOME.K02");
-  }
-
- private:
-  fs::path root_;
-};
+// The register's three files, to see that nothing was written.
+std::string register_bytes(const Scratch& dir) {
+  return dir.read("HOME.REG") + dir.read("HOME.K01") + dir.read("HOME.K02");
+}
 
 constexpr const char* kRegister =
     "date,check_number,type,payee,check_amt,deposit_amt,reconcile,remark\n"
@@ -198,10 +175,10 @@ TEST(TallyutilStatementTest, MatchesApplyAndAReimportChangesNothingInEveryFormat
     args.insert(args.end(), format.balance_option.begin(), format.balance_option.end());
 
     // Without --apply nothing is written; the difference counts the matches cleared.
-    const std::string before = dir.register_bytes();
+    const std::string before = register_bytes(dir);
     Result r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(dir.register_bytes(), before);
+    EXPECT_EQ(register_bytes(dir), before);
     EXPECT_TRUE(contains(r.out, "Matched (2):")) << r.out;
     EXPECT_TRUE(
         contains(r.out, "Amount mismatches (1, not changed):\n  2024-01-10    102     -80.00"))
@@ -240,12 +217,12 @@ TEST(TallyutilStatementTest, MatchesApplyAndAReimportChangesNothingInEveryFormat
     EXPECT_EQ(run({"verify", dir.path("HOME.REG")}).status, 0);
 
     // The same statement again matches the same entries and writes nothing.
-    const std::string applied = dir.register_bytes();
+    const std::string applied = register_bytes(dir);
     r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "Matched (6):")) << r.out;
     EXPECT_TRUE(contains(r.out, "0 entries marked \"Yes\", 0 entries added")) << r.out;
-    EXPECT_EQ(dir.register_bytes(), applied);
+    EXPECT_EQ(register_bytes(dir), applied);
   }
 }
 
@@ -276,7 +253,7 @@ TEST(TallyutilStatementTest, ADamagedOrWrongStatementIsRefusedAndNothingWritten)
   };
   Scratch dir;
   make_register(dir);
-  const std::string before = dir.register_bytes();
+  const std::string before = register_bytes(dir);
   for (const Case& c : cases) {
     dir.write(c.name, c.text);
     const Result r = run({"statement", dir.path("HOME.REG"), dir.path(c.name), "--apply",
@@ -295,7 +272,7 @@ TEST(TallyutilStatementTest, ADamagedOrWrongStatementIsRefusedAndNothingWritten)
                "Statement ending balance:                   7.00\n"));
   EXPECT_EQ(run({"statement", dir.path("HOME.REG"), dir.path("cut.qif"), "--balance", "x"}).status,
             2);
-  EXPECT_EQ(dir.register_bytes(), before);
+  EXPECT_EQ(register_bytes(dir), before);
 }
 
 TEST(TallyutilStatementTest, WhatTheBankWritesIsKeptAndARerunAddsNothing) {
