@@ -6,11 +6,11 @@
 
 namespace tw::app {
 
-// The spec with the maintenance windows' separators and shadow.
-inline WindowSpec maintenance_window(WindowSpec spec) {
-  spec.cross_rows = {3, spec.height - 3};
-  spec.shadow = Shadow::kFrameColour;
-  return spec;
+// The layout with the maintenance windows' separators and shadow.
+inline WindowLayout maintenance_window(WindowLayout layout) {
+  layout.cross_rows = {3, layout.height - 3};
+  layout.shadow = Shadow::kFrameColour;
+  return layout;
 }
 
 }  // namespace tw::app

@@ -51,7 +51,7 @@ std::int32_t run_find_window(Tallywick& t, FindWindow& w, RegisterTable& table, 
 
 }  // namespace
 
-WindowSpec find_window_spec() {
+WindowLayout find_window_layout() {
   // The interior in the register screen's colour rather than the other windows' light
   // cyan: painted under the frame in place of the kit's fill.
   return {.height = 8,

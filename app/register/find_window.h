@@ -21,12 +21,12 @@ inline constexpr std::uint16_t kKeyShiftF3 = kKeyShiftF1 + 2;
 
 // The Find window: 8 rows by 52 columns at row 8, column 15, centred over the list,
 // help topic "FIND", in the register screen's colours.
-WindowSpec find_window_spec();
+WindowLayout find_window_layout();
 
 // The window, its text and the text last searched for; kept from one Find to the next.
 struct FindWindow {
   FindWindow();
-  Window window{find_window_spec()};
+  Window window{find_window_layout()};
   FieldId pause;
   FieldId text;
   String<30> FIND;     // the window's text

@@ -15,13 +15,13 @@ using namespace colour;
 
 constexpr int kLineWidth = 54;
 
-const WindowSpec kUndoWindow{.height = 10,
-                             .width = 64,
-                             .row = 8,
-                             .column = 9,
-                             .help_topic = "UNDO",
-                             .title = {"Undo last change", 24},
-                             .message = MessageLine{.row = 8, .col = 7, .width = 50}};
+const WindowLayout kUndoWindow{.height = 10,
+                               .width = 64,
+                               .row = 8,
+                               .column = 9,
+                               .help_topic = "UNDO",
+                               .title = {"Undo last change", 24},
+                               .message = MessageLine{.row = 8, .col = 7, .width = 50}};
 
 // The window with its two lines, the keys line (asking: only Enter and Esc leave) and
 // the message (telling: any key leaves). True when it was left with Enter, asking.

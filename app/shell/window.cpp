@@ -3,43 +3,43 @@
 namespace tw::app {
 namespace {
 
-Screen window_screen(const WindowSpec& spec) {
+Screen window_screen(const WindowLayout& layout) {
   Screen screen{.flags = kScreenStored | kScreenShowsBackground,
                 .colour = colour::kWindowText,
-                .height = Cells(spec.height),
-                .width = Cells(spec.width),
-                .row = spec.row,
-                .column = spec.column,
-                .help_topic = spec.help_topic};
-  if (spec.border) screen.border = *spec.border;
+                .height = Cells(layout.height),
+                .width = Cells(layout.width),
+                .row = layout.row,
+                .column = layout.column,
+                .help_topic = layout.help_topic};
+  if (layout.border) screen.border = *layout.border;
   return screen;
 }
 
 }  // namespace
 
-Window::Window(const WindowSpec& s) : spec(s), frame(s.width - 1), screen(window_screen(s)) {
+Window::Window(const WindowLayout& s) : layout(s), frame(s.width - 1), screen(window_screen(s)) {
   using namespace colour;
-  const int frame_height = spec.height - 1, frame_width = spec.width - 1;
+  const int frame_height = layout.height - 1, frame_width = layout.width - 1;
   ScreenBuilder b(screen);
-  if (spec.fill) {
+  if (layout.fill) {
     b.add({.kind = ElementKind::kColourArea,
            .colour = kWindowText,
            .height = Cells(frame_height),
            .width = Cells(frame_width)});
   }
-  b.add_all(spec.under_frame);
-  add_window_frame(b, frame, frame_height, frame_width, spec.cross_rows, kWindowFrame,
-                   spec.shadow == Shadow::kFrameColour ? kWindowFrame : kShadowColour);
-  if (!spec.title.text.empty()) {
-    b.add(text_element(spec.title.row, spec.title.col, spec.title.text, kWindowText));
+  b.add_all(layout.under_frame);
+  add_window_frame(b, frame, frame_height, frame_width, layout.cross_rows, kWindowFrame,
+                   layout.shadow == Shadow::kFrameColour ? kWindowFrame : kShadowColour);
+  if (!layout.title.text.empty()) {
+    b.add(text_element(layout.title.row, layout.title.col, layout.title.text, kWindowText));
   }
-  if (spec.footer_col) {
-    b.add(
-        text_element(frame_height - 1, *spec.footer_col, "Select a choice and press", kWindowText));
-    b.add(text_element(frame_height - 1, *spec.footer_col + 26, "Enter", kKeyCap));
+  if (layout.footer_col) {
+    b.add(text_element(frame_height - 1, *layout.footer_col, "Select a choice and press",
+                       kWindowText));
+    b.add(text_element(frame_height - 1, *layout.footer_col + 26, "Enter", kKeyCap));
   }
-  if (spec.message) {
-    const MessageLine& m = *spec.message;
+  if (layout.message) {
+    const MessageLine& m = *layout.message;
     message = b.add(display_element(m.row, m.col, m.width, m.colour));
   }
 }

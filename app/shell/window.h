@@ -1,11 +1,11 @@
 #pragma once
-// The application's windows declared once: a WindowSpec holds what a window is (its
+// The application's windows declared once: a WindowLayout holds what a window is (its
 // size with the shadow, its place, help topic, title, frame and shadow, footer and
 // message line), and a Window made from it owns the frame texts and the screen with
 // those parts already added. The procedure adds its own texts and fields through
 // builder() and runs the window with run_window (app/shell/window_loop.h):
 //
-//   inline const WindowSpec kFind{.height = 8, .width = 40, .help_topic = "FIND",
+//   inline const WindowLayout kFind{.height = 8, .width = 40, .help_topic = "FIND",
 //                                 .title = {"Find", 18},
 //                                 .message = MessageLine{.row = 4, .col = 5}};
 //   struct FindLocals {
@@ -50,7 +50,7 @@ struct MessageLine {
   bool centred = true;  // the text is shown centred in the width, else as it is
 };
 
-struct WindowSpec {
+struct WindowLayout {
   int height = 0;               // rows, the shadow's included
   int width = 0;                // columns, the shadow's included
   std::optional<int> row{};     // none: placed by the last output area
@@ -71,24 +71,24 @@ struct WindowSpec {
   std::vector<Element> under_frame{};
 };
 
-// A window made from its spec. The screen holds the interior, the elements under the
+// A window made from its layout. The screen holds the interior, the elements under the
 // frame, the frame with its cross lines and shadow, the title, the footer and the
 // message line, in that order; the procedure adds the rest.
 class Window {
  public:
-  explicit Window(const WindowSpec& spec);
+  explicit Window(const WindowLayout& layout);
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
   // Adds to the window's screen. REQUIRES: the window has not been opened.
   ScreenBuilder builder() { return ScreenBuilder(screen); }
-  // The message line. REQUIRES: the spec has one.
+  // The message line. REQUIRES: the layout has one.
   const Element& message_element() const { return message.in(screen); }
 
-  const WindowSpec spec;
+  const WindowLayout layout;
   const FrameTexts frame;
   Screen screen;
-  ElementId message;  // the message line, when the spec has one
+  ElementId message;  // the message line, when the layout has one
 };
 
 // A menu choice in the windows' colours, highlighted black on light grey.

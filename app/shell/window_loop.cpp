@@ -10,7 +10,7 @@ namespace tw::app {
 namespace {
 
 void show_message(ScreenEngine& s, const Window& w, const ValueRef& message) {
-  const MessageLine& line = *w.spec.message;
+  const MessageLine& line = *w.layout.message;
   const std::string text = value_to_text(message);
   s.assign_display(w.message_element(), line.centred ? center(text, line.width) : text);
 }

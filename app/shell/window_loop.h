@@ -87,7 +87,7 @@ struct WindowLoop {
 
 // Opens nothing: runs the accept loop of the open window until Ctrl+Esc, Esc on the
 // pause field, before_accept or on_field leave it. The window stays open.
-// REQUIRES: the window's spec has a message line when loop.message is given.
+// REQUIRES: the window's layout has a message line when loop.message is given.
 void run_window(ScreenEngine& s, Window& window, const WindowLoop& loop);
 // The same loop on an open screen that is not a Window (a full screen, which has no
 // message line of the kit's).

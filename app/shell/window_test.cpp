@@ -1,5 +1,5 @@
-// The window kit on a small window declared here: the spec's frame, shadow, title and
-// message line where the spec puts them, and the accept loop's keys (a message shows
+// The window kit on a small window declared here: the layout's frame, shadow, title and
+// message line where the layout puts them, and the accept loop's keys (a message shows
 // for one round, Esc on the pause field and Ctrl+Esc leave, Ctrl+Enter runs the steps).
 
 #include "app/shell/window.h"
@@ -65,7 +65,7 @@ std::vector<std::string> run_find(AppRig& rig) {
   return searched;
 }
 
-TEST(WindowKitTest, TheSpecDrawsFrameShadowTitleAndMessageLine) {
+TEST(WindowKitTest, TheLayoutDrawsFrameShadowTitleAndMessageLine) {
   AppRig rig;
   rig.type("Grocer");
   rig.keys({kKeyEnter, kKeyCtrlEsc});

@@ -398,7 +398,7 @@ namespace {
 // A command: its options, how many operands it takes, and what runs it.
 struct Command {
   std::string_view name;
-  std::vector<OptionSpec> options;
+  std::vector<OptionRule> options;
   std::size_t operands;
   int (*run)(const ParsedOptions& options, std::ostream& out, std::ostream& err);
   bool optional_operand = false;  // one more operand may follow (undo's N, restore's NAME)

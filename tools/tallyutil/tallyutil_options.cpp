@@ -13,7 +13,7 @@ std::string ParsedOptions::value(std::string_view name, std::string_view fallbac
   return std::string(it == values.end() ? fallback : std::string_view(it->second));
 }
 
-bool parse_options(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool parse_options(const std::vector<std::string>& args, const std::vector<OptionRule>& rules,
                    ParsedOptions* out, std::string* error) {
   *out = ParsedOptions();
   bool options_end = false;
@@ -38,13 +38,13 @@ bool parse_options(const std::vector<std::string>& args, const std::vector<Optio
     const std::size_t equals = a.find('=');
     const std::string name =
         a.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-    const auto spec = std::find_if(specs.begin(), specs.end(),
-                                   [&](const OptionSpec& s) { return s.name == name; });
-    if (spec == specs.end()) {
+    const auto rule = std::find_if(rules.begin(), rules.end(),
+                                   [&](const OptionRule& s) { return s.name == name; });
+    if (rule == rules.end()) {
       *error = "unknown option --" + name;
       return false;
     }
-    if (!spec->takes_value) {
+    if (!rule->takes_value) {
       if (equals != std::string::npos) {
         *error = "--" + name + " takes no value";
         return false;

@@ -11,7 +11,7 @@
 
 namespace tw::tallyutil {
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;  // without "--"
   bool takes_value = false;
 };
@@ -28,11 +28,11 @@ struct ParsedOptions {
   bool given(std::string_view name) const { return values.count(name) != 0 || has(name); }
 };
 
-// Reads args (everything after the command's name) by specs. On success returns true
+// Reads args (everything after the command's name) by rules. On success returns true
 // with *out filled (help set, and the rest left unread, once -h or --help comes);
 // otherwise false with *error saying what is wrong: an unknown option, an option
 // without its value, a value given to an option that takes none.
-bool parse_options(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool parse_options(const std::vector<std::string>& args, const std::vector<OptionRule>& rules,
                    ParsedOptions* out, std::string* error);
 
 }  // namespace tw::tallyutil
