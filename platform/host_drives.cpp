@@ -217,34 +217,15 @@ int HostDrives::read_at(DosHandle handle, std::uint64_t offset, void* buffer, st
 
 int HostDrives::write_at(DosHandle handle, std::uint64_t offset, const void* buffer,
                          std::size_t size, std::size_t* done) {
-  *done = 0;
-  OpenFile* f = file(handle);
-  if (f == nullptr) return 6;
-  if (f->mode == OpenMode::kRead) return 5;
-  const auto* bytes = static_cast<const char*>(buffer);
-  bool full = false;
-  while (*done < size && !full) {
-    long n = 0;
-    const off_t at = static_cast<off_t>(offset + *done);
-    int e = with_critical_retry(
-        f->drive, true,
-        [&]() -> long {
-          long w = ::pwrite(f->fd, bytes + *done, size - *done, at);
-          if (w < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
-            full = true;  // a full disk is a short write, as DOS reports it
-            return 0;
-          }
-          return w;
-        },
-        &n);
-    if (e) return e;
-    if (n == 0) break;
-    *done += static_cast<std::size_t>(n);
-  }
-  return 0;
+  return write_all(handle, static_cast<std::int64_t>(offset), buffer, size, done);
 }
 
 int HostDrives::write(DosHandle handle, const void* buffer, std::size_t size, std::size_t* done) {
+  return write_all(handle, -1, buffer, size, done);
+}
+
+int HostDrives::write_all(DosHandle handle, std::int64_t offset, const void* buffer,
+                          std::size_t size, std::size_t* done) {
   *done = 0;
   OpenFile* f = file(handle);
   if (f == nullptr) return 6;
@@ -256,7 +237,9 @@ int HostDrives::write(DosHandle handle, const void* buffer, std::size_t size, st
     int e = with_critical_retry(
         f->drive, true,
         [&]() -> long {
-          long w = ::write(f->fd, bytes + *done, size - *done);
+          long w = offset < 0 ? ::write(f->fd, bytes + *done, size - *done)
+                              : ::pwrite(f->fd, bytes + *done, size - *done,
+                                         static_cast<off_t>(offset + *done));
           if (w < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
             full = true;  // a full disk is a short write, as DOS reports it
             return 0;

@@ -115,6 +115,10 @@ class HostDrives final : public Drives {
   // the DOS error; call returns -1 with errno set on failure.
   int with_critical_retry(int drive, bool writing, const std::function<long()>& call, long* result);
   OpenFile* file(DosHandle handle);
+  // write (offset < 0: at the file position) or write_at (at offset): the whole buffer,
+  // a full disk ending it short.
+  int write_all(DosHandle handle, std::int64_t offset, const void* buffer, std::size_t size,
+                std::size_t* done);
   int add_handle(int fd, int drive, OpenMode mode, DosHandle* handle);
 
   DosPathMap paths_;
